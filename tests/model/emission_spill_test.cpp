@@ -26,7 +26,7 @@ TEST(SpillHelpers, SmallFormulas) {
   EXPECT_DOUBLE_EQ(MassToMoles(1000, -5), 0.0);
   EXPECT_FLOAT_EQ(SchmidtNumber(0.05), 1.1f);
   SourceState st;
-  st.MolesLeft = {0.1f, 0.2f, 0.3f, 100, 100, 100, 100, 100};
+  st.moles_left = {0.1f, 0.2f, 0.3f, 100, 100, 100, 100, 100};
   EXPECT_NEAR(MolesLeftInLiquid(st, 3), 0.6, 1e-7);  // only the pollutants in use
   EXPECT_DOUBLE_EQ(MolesLeftInLiquid(st, 0), 0.0);
 }
@@ -55,10 +55,10 @@ struct PetroleumCase {
     pol[0].Diffusivity = 0.05f;
     pol[1].MolWt = 50;
     pol[1].Diffusivity = 0.08f;
-    st.InitialMoles[0] = 0.02f;
-    st.MolesLeft[0] = 0.01f;
-    st.ReservoirMass[0] = 1000;
-    st.ReservoirMass[1] = 200;
+    st.initial_moles[0] = 0.02f;
+    st.moles_left[0] = 0.01f;
+    st.reservoir_mass[0] = 1000;
+    st.reservoir_mass[1] = 200;
   }
 };
 
@@ -67,24 +67,24 @@ TEST(PetroleumSpill, TotalShrinksWithItsMolesAndEvaporates) {
   // Area 4 · 0.01 / 0.02 = 2 m²; surface 0.01 · 100 / 0.02 = 50; Croom 10:
   // rate = (50 - 10) · k · 2 = 80 · 5.1588054 = 412.70443.
   EXPECT_NEAR(PetroleumSpillRate(c.s, c.st, 10.0f, c.pol), 80 * kPetroleum, 1e-3);
-  EXPECT_FLOAT_EQ(c.st.SpillArea, 2.0f);
+  EXPECT_FLOAT_EQ(c.st.spill_area, 2.0f);
   // At the surface concentration: equilibrium, nothing.
   EXPECT_NEAR(PetroleumSpillRate(c.s, c.st, 50.0f, c.pol), 0.0, 1e-9);
   // No moles of the total left: no area, nothing.
-  c.st.MolesLeft[0] = 0;
+  c.st.moles_left[0] = 0;
   EXPECT_DOUBLE_EQ(PetroleumSpillRate(c.s, c.st, 10.0f, c.pol), 0.0);
-  EXPECT_FLOAT_EQ(c.st.SpillArea, 0.0f);
+  EXPECT_FLOAT_EQ(c.st.spill_area, 0.0f);
 }
 
 TEST(PetroleumSpill, ComponentByItsMoleShare) {
   PetroleumCase c;
-  c.st.SpillArea = 2;  // as pollutant 0 left it
+  c.st.spill_area = 2;  // as pollutant 0 left it
   // Cs = 200 · 30 / 1000 · 100 / 50 = 12; Croom 2: rate = 10 · k(D 0.08) · 2 = 165.08177;
   // the component's mass falls by 0.1 · rate = 16.508177.
   EXPECT_NEAR(PetroleumSpillStep(c.s, c.st, 1, 2.0f, 0.1f, c.pol), 20 * kPetroleumD08, 1e-3);
-  EXPECT_NEAR(c.st.ReservoirMass[1], 200 - 2 * kPetroleumD08, 1e-3);
+  EXPECT_NEAR(c.st.reservoir_mass[1], 200 - 2 * kPetroleumD08, 1e-3);
   // Room at Cs' = 183.49182 · 30 / 1000 · 2 = 11.009509: equilibrium.
-  const double cs = c.st.ReservoirMass[1] * 30.0 / 1000 * 2;
+  const double cs = c.st.reservoir_mass[1] * 30.0 / 1000 * 2;
   EXPECT_NEAR(PetroleumSpillStep(c.s, c.st, 1, static_cast<float>(cs), 0.1f, c.pol), 0.0, 1e-3);
 }
 
@@ -100,9 +100,9 @@ struct SingleCase {
     pol[0].MolWt = 100;
     pol[0].Diffusivity = 0.05f;
     pol[0].C0 = 200;
-    st.InitialMoles[0] = 0.01f;
-    st.LiquidMass[0] = 500;
-    st.ReservoirMass[0] = 1000;
+    st.initial_moles[0] = 0.01f;
+    st.liquid_mass[0] = 500;
+    st.reservoir_mass[0] = 1000;
   }
 };
 
@@ -112,12 +112,12 @@ TEST(SingleSpill, EvaporatesFromTheShrinkingPool) {
   // Cs = 0.002 / 44.64, Ca (Croom 50) = 0.0005 / 44.64;
   // rate = 0.0015 / 44.64 · k / 0.0224 · 1.008 · 2 · 100 · 1000 = 302.41935 · k = 786.35497.
   EXPECT_NEAR(SingleSpillRate(c.s, c.st, 0, 50.0f, c.pol), 302.41935 * kFlatPlate, 1e-3);
-  EXPECT_FLOAT_EQ(c.st.MolesLeft[0], 0.005f);
-  EXPECT_FLOAT_EQ(c.st.SpillArea, 2.0f);
+  EXPECT_FLOAT_EQ(c.st.moles_left[0], 0.005f);
+  EXPECT_FLOAT_EQ(c.st.spill_area, 2.0f);
   // The room at the pollutant's C0: equilibrium.
   EXPECT_NEAR(SingleSpillRate(c.s, c.st, 0, 200.0f, c.pol), 0.0, 1e-9);
   // Nothing left: no area.
-  c.st.LiquidMass[0] = 0;
+  c.st.liquid_mass[0] = 0;
   EXPECT_DOUBLE_EQ(SingleSpillRate(c.s, c.st, 0, 50.0f, c.pol), 0.0);
 }
 
@@ -136,21 +136,21 @@ TEST(ExactSpill, PureLiquidAndMixture) {
   // Cs = 300 / 100 / 1000 = 0.003, Ca (Croom 100) = 0.001 mol/m³;
   // rate = (0.003 - 0.001) · k · 2 · 100 · 1000 = 400 · k = 1040.0855 mg/h.
   SourceState pure;
-  pure.InitialTotalMoles = 0.02f;
-  pure.MolesLeft[0] = 0.01f;
+  pure.initial_total_moles = 0.02f;
+  pure.moles_left[0] = 0.01f;
   EXPECT_NEAR(ExactSpillRate(s, pure, 0, 100.0f, pol, 1), 400 * kFlatPlate, 1e-3);
-  EXPECT_FLOAT_EQ(pure.TotalMolesLeft, 0.01f);
-  EXPECT_FLOAT_EQ(pure.SpillArea, 2.0f);
+  EXPECT_FLOAT_EQ(pure.total_moles_left, 0.01f);
+  EXPECT_FLOAT_EQ(pure.spill_area, 2.0f);
   // Equilibrium at the room's C0.
   EXPECT_NEAR(ExactSpillRate(s, pure, 0, 300.0f, pol, 1), 0.0, 1e-9);
   // Two components, 0.01 and 0.03 mol of 0.08 at the start: area 4 · 0.04 / 0.08 = 2;
   // component 0 has mole fraction 0.25: (0.003 · 0.25 - 0) · k · 2 · 1e5 = 150 · k.
   SourceState mix;
-  mix.InitialTotalMoles = 0.08f;
-  mix.MolesLeft[0] = 0.01f;
-  mix.MolesLeft[1] = 0.03f;
+  mix.initial_total_moles = 0.08f;
+  mix.moles_left[0] = 0.01f;
+  mix.moles_left[1] = 0.03f;
   EXPECT_NEAR(ExactSpillRate(s, mix, 0, 0.0f, pol, 2), 150 * kFlatPlate, 1e-3);
-  EXPECT_FLOAT_EQ(mix.TotalMolesLeft, 0.04f);
+  EXPECT_FLOAT_EQ(mix.total_moles_left, 0.04f);
   // Component 1: fraction 0.75, 450 · k.
   EXPECT_NEAR(ExactSpillRate(s, mix, 1, 0.0f, pol, 2), 450 * kFlatPlate, 1e-3);
 }
@@ -178,9 +178,9 @@ TEST(SpillDepletion, EmissionRateTakesTheEvaporatedMassOffTheLiquid) {
   const ScenarioRecord sc = ExactSpillScenario();
   SourceStates states = MakeSourceStates(sc);
   SourceState& st = states[1][1];
-  st.InitialTotalMoles = 0.02f;
-  st.MolesLeft[0] = 0.01f;
-  st.LiquidMass[0] = 1000;  // 0.01 mol of MW 100
+  st.initial_total_moles = 0.02f;
+  st.moles_left[0] = 0.01f;
+  st.liquid_mass[0] = 1000;  // 0.01 mol of MW 100
   RoomPollutant conc{};
   conc[1][0] = 100;
   PerPollutant<float> emitted{};
@@ -189,26 +189,26 @@ TEST(SpillDepletion, EmissionRateTakesTheEvaporatedMassOffTheLiquid) {
   // 895.99145 mg = 0.0089599145 mol remain; the room of 10 m³ gets 104.00855 mg/m³/h.
   EXPECT_NEAR(emitted[0], 40 * kFlatPlate, 1e-3);
   EXPECT_NEAR(out, 40 * kFlatPlate, 1e-3);
-  EXPECT_NEAR(st.LiquidMass[0], 1000 - 40 * kFlatPlate, 1e-3);
-  EXPECT_NEAR(st.MolesLeft[0], (1000 - 40 * kFlatPlate) / 100 / 1000, 1e-8);
+  EXPECT_NEAR(st.liquid_mass[0], 1000 - 40 * kFlatPlate, 1e-3);
+  EXPECT_NEAR(st.moles_left[0], (1000 - 40 * kFlatPlate) / 100 / 1000, 1e-8);
   // Conservation: what left the liquid is what was emitted.
-  EXPECT_NEAR(1000 - st.LiquidMass[0], emitted[0], 1e-3);
+  EXPECT_NEAR(1000 - st.liquid_mass[0], emitted[0], 1e-3);
 }
 
 TEST(SpillDepletion, ExactSpillMassNeverGoesBelowZero) {
   const ScenarioRecord sc = ExactSpillScenario();
   SourceStates states = MakeSourceStates(sc);
   SourceState& st = states[1][1];
-  st.InitialTotalMoles = 0.02f;
-  st.MolesLeft[0] = 0.01f;
-  st.LiquidMass[0] = 500;
+  st.initial_total_moles = 0.02f;
+  st.moles_left[0] = 0.01f;
+  st.liquid_mass[0] = 500;
   RoomPollutant conc{};
   conc[1][0] = 100;
   PerPollutant<float> emitted{};
   // 1040 mg/h for 1 h would take more than the 500 mg left: floored at 0.
   SourceEmissionRate(sc, states, 1, 10.0f, {0.0f, 1.0f, conc, conc}, 0, emitted);
-  EXPECT_FLOAT_EQ(st.LiquidMass[0], 0.0f);
-  EXPECT_FLOAT_EQ(st.MolesLeft[0], 0.0f);
+  EXPECT_FLOAT_EQ(st.liquid_mass[0], 0.0f);
+  EXPECT_FLOAT_EQ(st.moles_left[0], 0.0f);
 }
 
 // One spill source in room 1 (10 m³), on from 0 h, for a single pollutant of MW 100, D 0.05,
@@ -229,8 +229,8 @@ TEST(SpillDepletion, PetroleumTotalLosesMassAndMolesAfterTheUnitFactor) {
   const ScenarioRecord sc = SpillScenario(8, 1.0);
   SourceStates states = MakeSourceStates(sc);
   SourceState& st = states[1][1];
-  st.LiquidMass[0] = 1000;
-  st.InitialMoles[0] = 0.02f;  // 1000 mg of MW 100
+  st.liquid_mass[0] = 1000;
+  st.initial_moles[0] = 0.02f;  // 1000 mg of MW 100
   RoomPollutant conc{};
   conc[1][0] = 10;
   PerPollutant<float> emitted{};
@@ -241,16 +241,16 @@ TEST(SpillDepletion, PetroleumTotalLosesMassAndMolesAfterTheUnitFactor) {
   EXPECT_NEAR(out, 165.45695f, 1e-2);  // per 10 m³
   EXPECT_NEAR(emitted[0], 165.45695f, 1e-2);
   // 1000 - 0.1 · 1654.5695 = 834.54305 mg left, 0.0083454305 mol.
-  EXPECT_NEAR(st.LiquidMass[0], 834.54305f, 1e-2);
-  EXPECT_NEAR(st.MolesLeft[0], 0.0083454305f, 1e-7);
+  EXPECT_NEAR(st.liquid_mass[0], 834.54305f, 1e-2);
+  EXPECT_NEAR(st.moles_left[0], 0.0083454305f, 1e-7);
 }
 
 TEST(SpillDepletion, SingleSpillLosesMassAfterTheUnitFactor) {
   const ScenarioRecord sc = SpillScenario(9, 0.001);
   SourceStates states = MakeSourceStates(sc);
   SourceState& st = states[1][1];
-  st.LiquidMass[0] = 500;
-  st.InitialMoles[0] = 0.01f;
+  st.liquid_mass[0] = 500;
+  st.initial_moles[0] = 0.01f;
   RoomPollutant conc{};
   conc[1][0] = 50;
   PerPollutant<float> emitted{};
@@ -259,9 +259,9 @@ TEST(SpillDepletion, SingleSpillLosesMassAfterTheUnitFactor) {
   // × 0.001 = 0.78635495, and that is what the liquid loses: 500 - 0.078635495.
   EXPECT_NEAR(emitted[0], 0.078635495f, 1e-6);
   EXPECT_NEAR(out, 0.078635495f, 1e-6);
-  EXPECT_NEAR(st.LiquidMass[0], 499.92136f, 1e-4);
+  EXPECT_NEAR(st.liquid_mass[0], 499.92136f, 1e-4);
   // Model 9 keeps the moles it computed from the mass at the start of the step.
-  EXPECT_FLOAT_EQ(st.MolesLeft[0], 0.005f);
+  EXPECT_FLOAT_EQ(st.moles_left[0], 0.005f);
 }
 
 }  // namespace
