@@ -412,10 +412,9 @@ StepStatus ConcentrationRun::Step() {
   const double dt = outcome.taken;
   // The HVAC system took from the rooms' air as it was along the step.
   AccumulateHVAC(mixing_, num_rooms_, num_pollutants_, arrays_.step_integral,
-                 static_cast<float>(dt), hvac_, scenario_.LeavingMass);
+                 static_cast<float>(dt), hvac_, arrays_.leaving);
   for (int p = 0; p < num_pollutants_; ++p)
-    if (outcome.filled[p])
-      hvac_.filter_mass[p] = std::max(hvac_.filter_mass[p], scenario_.FilterCapacity);
+    if (outcome.filled[p]) hvac_.Fill(p, scenario_.FilterCapacity);
   hvac_.supply_conc = supply_conc_ =
       SupplyConcentration(mixing_, num_rooms_, num_pollutants_, arrays_.new_conc);
   // The step ended where it was planned to, or earlier where something within it ended it.

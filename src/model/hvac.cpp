@@ -135,18 +135,20 @@ PerPollutant<float> SupplyConcentration(const HVACMixing& mixing, int room_count
 
 void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
                     const RoomPollutant& integral, float dt, HVACState& state,
-                    PerPollutant<float>& leaving_mass) {
-  float caught[kMaxPollutants];
-  float exhausted[kMaxPollutants] = {};
-  for (int p = 0; p < kMaxPollutants; ++p) caught[p] = mixing.caught_outdoor[p] * dt;
+                    PerPollutant<double>& leaving_mass) {
+  double caught[kMaxPollutants];
+  double exhausted[kMaxPollutants] = {};
+  for (int p = 0; p < kMaxPollutants; ++p)
+    caught[p] = static_cast<double>(mixing.caught_outdoor[p]) * dt;
   for (int r = 1; r <= RoomBound(room_count); ++r) {
     for (int p = 0; p < kMaxPollutants; ++p) {
-      caught[p] += mixing.caught[r][p] * integral[r][p];
-      exhausted[p] += mixing.exhausted[r][p] * integral[r][p];
+      caught[p] += static_cast<double>(mixing.caught[r][p]) * integral[r][p];
+      exhausted[p] += static_cast<double>(mixing.exhausted[r][p]) * integral[r][p];
     }
   }
   for (int p = 0; p < std::clamp(pollutants, 0, kMaxPollutants); ++p) {
-    state.filter_mass[p] += caught[p];
+    state.filter_total[p] += caught[p];
+    state.filter_mass[p] = static_cast<float>(state.filter_total[p]);
     leaving_mass[p] += exhausted[p];
   }
 }
@@ -154,7 +156,7 @@ void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
 void HVACConcentrations(const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
                         const RoomPollutant& conc, const PerPollutant<float>& outdoor_conc,
                         const PerPollutant<float>& hvac_emission, float dt, HVACState& state,
-                        PerPollutant<float>& leaving_mass) {
+                        PerPollutant<double>& leaving_mass) {
   const int pollutants = PollutantCount(scenario);
   const HVACMixing mix = MixHVAC(scenario, room_count, flows, outdoor_conc, hvac_emission, state);
   RoomPollutant held{};

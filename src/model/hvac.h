@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "model/prompt.h"
@@ -30,6 +31,13 @@ struct HVACState {
   // M(p): mass the HVAC air cleaner has caught. While it is below the scenario's
   // FilterCapacity the cleaner works for p; once it reaches the capacity it passes p.
   PerPollutant<float> filter_mass{};
+  // The same, summed in double from step to step; filter_mass is its Single.
+  PerPollutant<double> filter_total{};
+  // The filter reached its capacity for p: it holds that from then on.
+  void Fill(int p, float capacity) {
+    filter_mass[p] = std::max(filter_mass[p], capacity);
+    filter_total[p] = filter_mass[p];
+  }
 };
 
 // How the HVAC system joins the rooms over one step. The supply air is a linear function of
@@ -100,14 +108,14 @@ PerPollutant<float> SupplyConcentration(const HVACMixing& mixing, int room_count
 // that leaves the building (LeavingMass) by what the exhaust took.
 void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
                     const RoomPollutant& integral, float dt, HVACState& state,
-                    PerPollutant<float>& leaving_mass);
+                    PerPollutant<double>& leaving_mass);
 
 // One step with the rooms held at `conc` over it: the mixing, then state.supply_conc, the
 // filter's mass and leaving_mass as AccumulateHVAC gives them for conc × dt.
 void HVACConcentrations(const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
                         const RoomPollutant& conc, const PerPollutant<float>& outdoor_conc,
                         const PerPollutant<float>& hvac_emission, float dt, HVACState& state,
-                        PerPollutant<float>& leaving_mass);
+                        PerPollutant<double>& leaving_mass);
 
 // A filter kind other than "None" on a system type whose cleaner stops at its capacity
 // (types 1, 2 and 4), with a FilterCapacity of 0 or less, removes nothing: says so through

@@ -305,8 +305,8 @@ void RoomBookkeeping(BuildingRecord& building, const WorkingFlows& flows, float 
   const int np = PollutantCount(s);
   // Summed apart from the record, which the stores of the loop would otherwise make the
   // compiler read back at every room.
-  PerPollutant<float> leaving = s.LeavingMass;
-  PerPollutant<float> airborne{};
+  PerPollutant<double> leaving = arrays.leaving;
+  PerPollutant<double> airborne{};
   for (int r = 0; r <= rooms; ++r) {
     const float volume = building.RoomList[r].Volume;
     const float out = flows.total_to_outdoors[r];
@@ -319,18 +319,19 @@ void RoomBookkeeping(BuildingRecord& building, const WorkingFlows& flows, float 
       const float c = arrays.new_conc[r][p];
       arrays.conc[r][p] = c;
       arrays.previous_room_conc[r][p] = c;
-      leaving[p] += out * along[p];
+      leaving[p] += static_cast<double>(out) * along[p];
       const float mass = c * volume;
       arrays.room_mass[r][p] = mass;
-      airborne[p] += mass;
+      airborne[p] += static_cast<double>(c) * volume;
     }
     float peak = arrays.room_peak[r];
     for (int p = 0; p < np; ++p) peak = arrays.new_conc[r][p] > peak ? arrays.new_conc[r][p] : peak;
     arrays.room_peak[r] = peak;
   }
   for (int p = 0; p < np; ++p) {
-    s.LeavingMass[p] = leaving[p];
-    s.AirborneMass[p] = airborne[p];
+    arrays.leaving[p] = leaving[p];
+    s.LeavingMass[p] = static_cast<float>(leaving[p]);
+    s.AirborneMass[p] = static_cast<float>(airborne[p]);
   }
 }
 

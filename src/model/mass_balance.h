@@ -57,6 +57,11 @@ struct RoomArrays {
   // takes from a room in proportion to its concentration (outflow to outdoors, the HVAC
   // return, sinks, an air cleaner) takes its rate times this.
   RoomPollutant step_integral{};
+  // The run's totals, summed in double: over a year of steps a Single sum would lose a
+  // rounding at every one. The scenario keeps them as Singles.
+  PerPollutant<double> emitted{};
+  PerPollutant<double> leaving{};
+  PerRoom<double> cleaned{};  // by each room's air cleaner, every pollutant together
 };
 
 // Working HVAC flows of the step from the entered ones and the HVAC-history fraction f.

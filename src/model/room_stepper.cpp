@@ -553,10 +553,11 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
     arrays.room_conc[r] = next;
     arrays.step_integral[r] = along;
     const double cleaner = cleaner_rates_[r];
-    if (cleaner != 0)
+    if (cleaner != 0) {
       for (int p = 0; p < np; ++p)
-        s.AirCleanerCollected[r] +=
-            static_cast<float>(cleaner * integral[p] * building.RoomList[r].Volume);
+        arrays.cleaned[r] += cleaner * integral[p] * building.RoomList[r].Volume;
+      s.AirCleanerCollected[r] = static_cast<float>(arrays.cleaned[r]);
+    }
     if (output_due) continue;
     // Every lane by MovedBeyond's products at once; only a room with a quotient within a
     // rounding of the threshold is divided, one pollutant at a time.
@@ -601,6 +602,14 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
                       (source.Params[2][p] * dt - integral[p] / conc_per_mass_[p] / henry);
       }
     }
+  }
+}
+
+void RoomStepper::AddEmitted(ScenarioRecord& s, const PerPollutant<double>& emitted,
+                             const PerPollutant<double>& modes, RoomArrays& arrays) const {
+  for (int p = 0; p < PollutantCount(s); ++p) {
+    arrays.emitted[p] += emitted[p] + modes[p];
+    s.TotalEmitted[p] = static_cast<float>(arrays.emitted[p]);
   }
 }
 
@@ -649,14 +658,16 @@ void RoomStepper::Commit(BuildingRecord& building, const Solution& sol, const St
         sol.ends[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))];
     for (int p = 0; p < np; ++p) {
       if (((sol.inputs.layers_on[p][i / 64] >> (i % 64)) & 1U) == 0) continue;
+      // What the layer gave is the step's own change of it, in double: a layer of a large
+      // mass changes by less than its Single's rounding in a step.
       float& mass = at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
-      const float next = std::max(0.0F, static_cast<float>(end[p]));
+      const double next = std::max(0.0, end[p]);
       emitted[p] -= static_cast<double>(source.Size) * source.UnitFactor * (next - mass);
-      mass = next;
+      mass = static_cast<float>(next);
     }
   }
   const PerPollutant<double> modes = ModesEmitted(sol.mode_integrals);
-  for (int p = 0; p < np; ++p) s.TotalEmitted[p] += static_cast<float>(emitted[p] + modes[p]);
+  AddEmitted(s, emitted, modes, arrays);
   step_sources_.Commit(sources, sol.mode_ends);
 }
 
@@ -953,10 +964,9 @@ bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
   if (block.chained) SetModeStates();
   PerPollutant<double> modes;
   std::memcpy(modes.data(), from_modes.data(), sizeof modes);
-  for (int p = 0; p < np; ++p) {
+  for (int p = 0; p < np; ++p)
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
-    s.TotalEmitted[p] += static_cast<float>(emitted[p] + modes[p]);
-  }
+  AddEmitted(s, emitted, modes, arrays);
   step_sources_.Commit(sources, block.modes);
   return true;
 }
@@ -992,9 +1002,9 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
     for (int p = 0; p < np; ++p) {
       // A layer that does not exchange keeps what it holds.
       if (((block.layers_on[p][i / 64] >> (i % 64)) & 1U) == 0) continue;
-      const float next = std::max(0.0F, static_cast<float>(sol.ends[at][p]));
+      const double next = std::max(0.0, sol.ends[at][p]);
       emitted[p] -= weight * (next - state[at][p]);
-      state[at][p] = next;
+      state[at][p] = static_cast<float>(next);
     }
   }
 }
@@ -1089,7 +1099,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
       if (event.layer >= 0)
         step_sources_.Flip(event.layer, event.p);
       else
-        hvac.filter_mass[event.p] = building.Scenario.FilterCapacity;
+        hvac.Fill(event.p, building.Scenario.FilterCapacity);
     }
     events.clear();
     Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);

@@ -83,6 +83,9 @@ class RoomStepper {
                    double dt, const Step& step, RoomArrays& arrays, PerPollutant<double>& emitted,
                    bool& output_due);
   PerPollutant<double> ModesEmitted(const std::vector<PerPollutant<double>>& integrals) const;
+  // Adds a step's emission to the run's total and to the scenario's Single of it.
+  void AddEmitted(ScenarioRecord& s, const PerPollutant<double>& emitted,
+                  const PerPollutant<double>& modes, RoomArrays& arrays) const;
 
   // Blocks of steps (step_system.h).
   struct Block;

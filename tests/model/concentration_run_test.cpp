@@ -17,6 +17,7 @@
 
 #include <cerrno>
 
+#include "common/continuous_balance.h"
 #include "common/largest_scenario.h"
 #include "common/other_copy.h"
 #include "common/scripted_prompt.h"
@@ -652,6 +653,14 @@ class ChangingInputsTest : public ConcentrationRunTest {
     b.Scenario.NaturalFromOutdoors[1] = b.Scenario.NaturalToOutdoors[1] = 100;
     return b;
   }
+  // A room of `volume` m³ flushed by `flow` m³/h of clean air, run for `hours` at `step`.
+  static BuildingRecord Room(float volume, float flow, float hours, float step) {
+    BuildingRecord b = FlushedRoom(hours);
+    b.RoomList[1].Volume = volume;
+    b.Scenario.NaturalFromOutdoors[1] = b.Scenario.NaturalToOutdoors[1] = flow;
+    b.Scenario.StepSize = step;
+    return b;
+  }
   static void OutdoorStep(ScenarioRecord& s, float at) {
     s.ConstantOutdoorConc = "N";
     s.NumOutdoorConcPoints = 2;
@@ -683,6 +692,29 @@ class ChangingInputsTest : public ConcentrationRunTest {
       if (off > worst) std::tie(worst, at) = std::pair{off, r.time};
     }
     EXPECT_LE(worst, share * peak) << "at " << at;
+  }
+  // Runs b and holds every record of room 1 within `share` of its peak of the continuous
+  // mass balance, integrated apart from the run.
+  void ExpectFollowsTheBalance(BuildingRecord& b, double share) {
+    rec_ = Recorder();
+    ASSERT_EQ(Run(b), RunOutcome::Completed);
+    testing::Reference ref(b, 0);
+    std::vector<double> y(static_cast<std::size_t>(ref.layout().Size()), 0.0);
+    y[0] = b.Scenario.InitialConc[1][0];
+    ref.SwitchOn(0, y);
+    std::vector<double> times;
+    for (const auto& r : rec_.records) times.push_back(r.time);
+    const double hours = 8760.0 * b.Scenario.YearsSimulated;
+    const auto at = testing::ReferenceAt(ref, testing::SwitchesOf(b, hours), times, y);
+    double peak = 0;
+    for (const auto& v : at) peak = std::max(peak, std::fabs(v[0]));
+    double worst = 0;
+    float when = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const double off = std::fabs(rec_.records[i].conc[1] - at[i][0]);
+      if (off > worst) std::tie(worst, when) = std::pair{off, rec_.records[i].time};
+    }
+    EXPECT_LE(worst, share * peak) << "at " << when << " h, step " << b.Scenario.StepSize;
   }
 };
 
@@ -742,6 +774,27 @@ TEST_F(ChangingInputsTest, OutdoorAirReachesTheRoomFromItsChangeAlsoThroughTheHV
   ExpectWithin([](double t) { return t <= 1 ? 0 : 1 - std::exp(-10 * (t - 1)); }, 1, 1e-4);
   EXPECT_NEAR(RoomAt(1.2F), 0.8647, 1e-4);
   EXPECT_NEAR(RoomAt(1.3F), 0.9502, 1e-4);
+}
+
+TEST_F(ChangingInputsTest, TotalsCloseOverAYearAndForALayerOfALargeMass) {
+  for (const float step : {0.1F, 0.01F}) {
+    // 7.3 mg/h into 10 m³ flushed by 10 m³/h for a year: it emits 63,948 mg, and what leaves
+    // is 7.3 (T - 1 + e^-T) mg.
+    BuildingRecord year = Room(10, 10, 8760, step);
+    AddConstantSource(year, 1, 7.3F);
+    ASSERT_EQ(Run(year), RunOutcome::Completed);
+    const double emitted = 7.3 * 8760;
+    EXPECT_NEAR(year.Scenario.TotalEmitted[0], emitted, 1e-5 * emitted) << step;
+    EXPECT_NEAR(year.Scenario.LeavingMass[0], 7.3 * 8759, 1e-5 * emitted) << step;
+    // A sealed 1 m³ room with 5 m² of a layer of 1e6 mg/m² (C0 10, k1 3): what the layer gave
+    // is what the air holds, however little of the layer that is.
+    BuildingRecord sealed = Room(1, 0, 24, step);
+    AddModelSource(sealed, 0, 5, {10, 3, 1e6F});
+    ASSERT_EQ(Run(sealed), RunOutcome::Completed);
+    const float air = sealed.Scenario.AirborneMass[0];
+    EXPECT_NEAR(air, 10, 1e-3);
+    EXPECT_NEAR(sealed.Scenario.TotalEmitted[0], air, 1e-4 * air) << step;
+  }
 }
 
 TEST_F(ChangingInputsTest, AMassTransferLayerNeverHoldsTheAirAboveItsEquilibrium) {

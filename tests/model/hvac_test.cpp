@@ -13,7 +13,7 @@ struct OneRoomSystem {
   PerPollutant<float> outdoor{};
   PerPollutant<float> emission{};
   HVACState state;
-  PerPollutant<float> leaving{};
+  PerPollutant<double> leaving{};
 
   explicit OneRoomSystem(int type) {
     s.HVACType = type;
