@@ -31,7 +31,7 @@
 namespace quarn {
 namespace {
 
-constexpr float kNever = 1e30F;
+constexpr double kNever = 1e30;
 constexpr float kLongestStep = 24;  // h
 constexpr float kRecordChange = 0.02F;
 constexpr int kGrowthCheckEvery = 200;
@@ -49,29 +49,32 @@ bool FlagIs(const FixedString<1>& flag, char c) {
 // A history of at least two points that cycles starts its next cycle when its last point is
 // reached: that point stays in force until the next cycle's point 2, as the schedule windows
 // describe the cycle. A single point, or a history that does not cycle, holds its last point.
+// The times are the typed ones, and a cycle's start the sum of whole cycles, in double: an
+// hourly history stays on its hours all year.
 class HistoryCursor {
  public:
-  void Start(const History& times, bool cycling) {
+  void Start(const History& history, bool cycling) {
     count_ = 1;
-    while (count_ < kMaxHistory && times[count_ + 1] > 0) ++count_;
+    while (count_ < kMaxHistory && history[count_ + 1] > 0) ++count_;
+    for (int i = 1; i <= count_; ++i) times_[i] = TypedHours(history[i]);
     cycles_ = cycling && count_ >= 2;
     position_ = 1;
     in_force_ = 1;
     base_ = 0;
-    next_ = count_ >= 2 ? times[2] : kNever;
+    next_ = count_ >= 2 ? times_[2] : kNever;
   }
   // Moves to the point in force at time t; true when it changed.
-  bool Advance(float t, const History& times) {
+  bool Advance(double t) {
     bool changed = false;
     while (t >= next_) {
       changed = true;
       in_force_ = ++position_;
       if (position_ < count_) {
-        next_ = base_ + times[position_ + 1];
+        next_ = base_ + times_[position_ + 1];
       } else if (cycles_ && next_ > base_) {
         base_ = next_;
         position_ = 1;
-        next_ = base_ + times[2];
+        next_ = base_ + times_[2];
       } else {
         next_ = kNever;
       }
@@ -79,15 +82,16 @@ class HistoryCursor {
     return changed;
   }
   int InForce() const { return in_force_; }
-  float Next() const { return next_; }
+  double Next() const { return next_; }
 
  private:
   int count_ = 1;
+  std::array<double, kMaxHistory + 1> times_{};
   bool cycles_ = false;
   int position_ = 1;
   int in_force_ = 1;
-  float base_ = 0;
-  float next_ = kNever;
+  double base_ = 0;
+  double next_ = kNever;
 };
 
 // When an occupant changes room: its start and end, and every entry and leaving of its
@@ -103,15 +107,15 @@ struct OccupantTimes {
 
   static OccupantTimes Of(const ScenarioRecord& s, const OccupantRecord& o) {
     OccupantTimes times;
-    times.start = o.StartTime;
-    times.end = o.EndTime;
+    times.start = TypedHours(o.StartTime);
+    times.end = TypedHours(o.EndTime);
     // The pattern as the exposure walk will take it, whatever its stored cycle and count
-    // (which only the walk sets).
-    times.cycle = ActivityCycle(o);
-    if (AveragingTimeGivesWindows(s, o.AveragingTime)) times.window = o.AveragingTime;
+    // (which only the walk sets), at the times typed.
+    times.cycle = TypedHours(ActivityCycle(o));
+    if (AveragingTimeGivesWindows(s, o.AveragingTime)) times.window = TypedHours(o.AveragingTime);
     for (int i = 1; i <= ActivityEntries(o); ++i) {
-      times.offsets.push_back(o.TimeEnter[i]);
-      times.offsets.push_back(o.TimeLeave[i]);
+      times.offsets.push_back(TypedHours(o.TimeEnter[i]));
+      times.offsets.push_back(TypedHours(o.TimeLeave[i]));
     }
     std::sort(times.offsets.begin(), times.offsets.end());
     return times;
@@ -162,6 +166,7 @@ class ConcentrationRun {
   void Record(float time);
   double NextChange(double after) const;
   double NextHistoryChange() const;
+  void OutdoorAt(double t, PerPollutant<float>& outdoor) const;
   double NextOccupantChange(double after) const;
   void MassUnits();
   bool Steady() const;
@@ -201,6 +206,9 @@ class ConcentrationRun {
   bool vent_follows_history_ = false;
   bool hvac_follows_history_ = false;
   bool has_managed_period_ = false;
+  double managed_start_ = 0;  // the typed times of the managed period and outdoor history
+  double managed_end_ = 0;
+  std::vector<double> outdoor_times_;
   bool in_managed_period_ = false;
   float vent_rate_ = 0;      // air changes per hour in force
   float hvac_fraction_ = 1;  // HVAC-history fraction in force
@@ -304,8 +312,9 @@ void ConcentrationRun::StartStepping() {
   run_end_time_ = scenario_.YearsSimulated * 24 * 365;
 
   if (!(scenario_.StepSize > 0)) scenario_.StepSize = 0.1F;
-  clock_ = std::make_unique<RunClock>(scenario_.StepSize, kLongestStep, run_end_time_,
-                                      0.001 * static_cast<double>(scenario_.StepSize));
+  // The run ends at the hours its length shows, not at the rounding of years × 8760 as Singles.
+  clock_ = std::make_unique<RunClock>(scenario_.StepSize, kLongestStep, TypedHours(run_end_time_),
+                                      kSameTime);
   LoadRoomFlowArrays(building_, num_rooms_, arrays_, supply_conc_);
 
   vent_follows_history_ = FlagIs(scenario_.ConstantACH, 'N');
@@ -322,10 +331,16 @@ void ConcentrationRun::StartStepping() {
   hvac_fraction_ = hvac_follows_history_ ? scenario_.HVACHistoryFraction[1] : 1.0F;
   RoomFlowTerms(building_, num_rooms_, hvac_fraction_, flows_, supply_conc_);
   has_managed_period_ = ManagedPeriodEnd(scenario_) > 0;
+  managed_start_ = TypedHours(ManagedPeriodStart(scenario_));
+  managed_end_ = TypedHours(ManagedPeriodEnd(scenario_));
+  if (!FlagIs(scenario_.ConstantOutdoorConc, 'Y')) {
+    const int n = std::clamp<int>(scenario_.NumOutdoorConcPoints, 1, kMaxHistory);
+    for (int i = 1; i <= n; ++i) outdoor_times_.push_back(TypedHours(scenario_.OutdoorConcTime[i]));
+  }
   SumRoomFlows(building_, flows_);
 
   // Outdoors holds the outdoor concentration in force from the start.
-  StepBookkeeping(0, scenario_, terms_.current_outdoor_conc);
+  OutdoorAt(0, terms_.current_outdoor_conc);
   for (int p = 0; p < num_pollutants_; ++p)
     arrays_.conc[0][p] = arrays_.new_conc[0][p] = terms_.current_outdoor_conc[p];
   SetRemovalTerms(building_, num_rooms_, flows_, terms_);
@@ -336,24 +351,22 @@ void ConcentrationRun::StartStepping() {
 
 // look is the step's start nudged by the switch tolerance: what the schedules compare.
 void ConcentrationRun::ScheduleFlows(double look) {
-  const auto t = static_cast<float>(look);
   // A grown step goes back to the smallest two steps ahead of a change of the flows, so
   // that every change is approached with the step the user typed.
   clock_->CutBackAhead(NextHistoryChange(), 2);
-  if (vent_follows_history_ && vent_history_.Advance(t, scenario_.VentTime)) {
+  if (vent_follows_history_ && vent_history_.Advance(look)) {
     vent_rate_ = scenario_.VentRate[vent_history_.InForce()];
     SetOutdoorFlowsFromACH(building_, num_rooms_, vent_rate_, flows_);
     SumRoomFlows(building_, flows_);
   }
-  if (hvac_follows_history_ && hvac_history_.Advance(t, scenario_.HVACHistoryTime)) {
+  if (hvac_follows_history_ && hvac_history_.Advance(look)) {
     hvac_fraction_ = scenario_.HVACHistoryFraction[hvac_history_.InForce()];
     RoomFlowTerms(building_, num_rooms_, hvac_fraction_, flows_, supply_conc_);
     SumRoomFlows(building_, flows_);
   }
   // The managed flow set replaces the HVAC and natural flows from the start of its period
   // to its end; leaving the period brings back the flows in force.
-  const bool managed = has_managed_period_ && ManagedPeriodStart(scenario_) <= look &&
-                       look < static_cast<double>(ManagedPeriodEnd(scenario_));
+  const bool managed = has_managed_period_ && managed_start_ <= look && look < managed_end_;
   if (managed) {
     CopyScenarioFlows(building_, num_rooms_, flows_);
   } else if (in_managed_period_) {
@@ -361,6 +374,23 @@ void ConcentrationRun::ScheduleFlows(double look) {
     SumRoomFlows(building_, flows_);
   }
   in_managed_period_ = managed;
+}
+
+// The outdoor concentration in force at t: point 1 until the history's point 2, then the point
+// whose time was reached last, at the times typed.
+void ConcentrationRun::OutdoorAt(double t, PerPollutant<float>& outdoor) const {
+  int point = 1;
+  const auto n = static_cast<int>(outdoor_times_.size());
+  if (n >= 2 && !(t < outdoor_times_[1])) {
+    point = n;
+    for (int i = 2; i <= n; ++i) {
+      if (outdoor_times_[i - 2] <= t && t < outdoor_times_[i - 1]) {
+        point = i - 1;
+        break;
+      }
+    }
+  }
+  for (int p = 0; p < num_pollutants_; ++p) outdoor[p] = scenario_.OutdoorConc[point][p];
 }
 
 void ConcentrationRun::SupplyAir() {
@@ -394,7 +424,7 @@ StepStatus ConcentrationRun::Step() {
   ScheduleFlows(look);
   const double next_change = NextChange(look);
   const RunClock::Plan plan = clock_->Next(next_change);
-  StepBookkeeping(static_cast<float>(look), scenario_, terms_.current_outdoor_conc);
+  OutdoorAt(look, terms_.current_outdoor_conc);
   SupplyAir();
   SetRemovalTerms(building_, num_rooms_, flows_, terms_);
 
@@ -429,7 +459,7 @@ StepStatus ConcentrationRun::Step() {
   // The step's concentrations hold at its end, where the outdoor value may have changed.
   const float end = clock_->Time();
   PerPollutant<float> outdoor{};
-  StepBookkeeping(static_cast<float>(clock_->Now() + clock_->Tolerance()), scenario_, outdoor);
+  OutdoorAt(clock_->Now() + clock_->Tolerance(), outdoor);
   for (int p = 0; p < num_pollutants_; ++p) arrays_.new_conc[0][p] = outdoor[p];
   RoomBookkeeping(building_, flows_, static_cast<float>(dt), arrays_);
   for (int p = 0; p < num_pollutants_; ++p)
@@ -516,16 +546,11 @@ double ConcentrationRun::NextChange(double after) const {
   double next =
       std::min({NextSwitchTime(switches_, t), NextHistoryChange(), NextOccupantChange(t)});
   if (has_managed_period_) {
-    if (ManagedPeriodStart(scenario_) > t)
-      next = std::min<double>(next, ManagedPeriodStart(scenario_));
-    if (ManagedPeriodEnd(scenario_) > t) next = std::min<double>(next, ManagedPeriodEnd(scenario_));
+    if (managed_start_ > t) next = std::min(next, managed_start_);
+    if (managed_end_ > t) next = std::min(next, managed_end_);
   }
-  if (!FlagIs(scenario_.ConstantOutdoorConc, 'Y')) {
-    const int n = std::clamp<int>(scenario_.NumOutdoorConcPoints, 1, kMaxHistory);
-    for (int i = 2; i <= n; ++i)
-      if (scenario_.OutdoorConcTime[i] > t)
-        next = std::min<double>(next, scenario_.OutdoorConcTime[i]);
-  }
+  for (std::size_t i = 1; i < outdoor_times_.size(); ++i)
+    if (outdoor_times_[i] > t) next = std::min(next, outdoor_times_[i]);
   return next;
 }
 

@@ -262,7 +262,8 @@ SwitchTimes CollectSwitchOnTimes(const BuildingRecord& building) {
       const SourceRecord& source = s.Sources[r][k];
       const int cycles = CycleCount(source);
       if (cycles == 0) continue;
-      const double period = RepeatPeriod(source);
+      const CycleTimes typed = CycleTimesOf(source);
+      const double period = typed.period;
       std::vector<double>& list =
           period > 0 ? times.repeats.emplace_back(SwitchTimes::Repeating{period, {}}).offsets
                      : times.once;
@@ -270,10 +271,10 @@ SwitchTimes CollectSwitchOnTimes(const BuildingRecord& building) {
       // 0.05 day after it comes on.
       if (period > 0) list.push_back(0);
       for (int c = 1; c <= cycles; ++c) {
-        list.push_back(source.TimeOn[c]);
-        list.push_back(source.TimeOff[c]);
-        if (source.Model == 4 && source.TimeOn[c] + kRTFirstAge < source.TimeOff[c])
-          list.push_back(source.TimeOn[c] + kRTFirstAge);
+        list.push_back(typed.on[c]);
+        list.push_back(typed.off[c]);
+        if (source.Model == 4 && typed.on[c] + kRTFirstAge < typed.off[c])
+          list.push_back(typed.on[c] + kRTFirstAge);
       }
     }
   }
@@ -288,10 +289,10 @@ double NextSwitchTime(const SwitchTimes& times, double t) {
   if (it != times.once.end()) next = *it;
   for (const auto& repeat : times.repeats) {
     for (double offset : repeat.offsets) {
-      // Rounded to a Single, as the schedule compares its switch times.
-      const double base = (std::floor((t - offset) / repeat.period) + 1) * repeat.period;
-      double at = static_cast<float>(base + offset);
-      if (at <= t) at = static_cast<float>(base + repeat.period + offset);
+      // Whole periods plus the typed time, as the schedule looks its cycles up.
+      const double k = std::floor((t - offset) / repeat.period) + 1;
+      double at = k * repeat.period + offset;
+      if (at <= t) at = (k + 1) * repeat.period + offset;
       next = std::min(next, at);
     }
   }

@@ -7,16 +7,11 @@
 #include "text/number_text.h"
 
 namespace quarn {
-namespace {
-
-// The decimal number a Single shows at its seven digits: the step the user typed.
-double DecimalValue(float value) {
+double TypedHours(float value) {
   return ParseNumber(FormatSingle(value)).value_or(static_cast<double>(value));
 }
 
-}  // namespace
-
-RunClock::RunClock(float step_size, float longest_step, float run_end, double tolerance)
+RunClock::RunClock(float step_size, float longest_step, double run_end, double tolerance)
     : step_size_(step_size), longest_step_(longest_step), run_end_(run_end), tolerance_(tolerance) {
   SetStep(step_size);
   step_changed_ = true;
@@ -67,7 +62,7 @@ void RunClock::Taken(const Plan& plan, double end) {
 void RunClock::SetStep(float step) {
   if (step == step_) return;
   step_ = step;
-  grid_step_ = DecimalValue(step);
+  grid_step_ = TypedHours(step);
   grid_base_ = now_;
   grid_count_ = 0;
   step_changed_ = true;
@@ -94,13 +89,13 @@ void RunClock::CutBackAhead(double change, int steps) {
 }
 
 bool RunClock::IntervalPassed(double start) {
-  if (!(start > static_cast<double>(next_output_) + tolerance_)) return false;
+  if (!(start > next_output_ + tolerance_)) return false;
   output_base_ = next_output_;
   return true;
 }
 
 void RunClock::Recorded() {
-  next_output_ = step_ * multiplier_ + output_base_;
+  next_output_ = grid_step_ * multiplier_ + output_base_;
 }
 
 void RunClock::StepDone() {

@@ -4,6 +4,16 @@
 
 namespace quarn {
 
+// Two times of the run this close (h) are one: the rounding of a time worked out in double,
+// never a share of the step, so that a switch or an on-period of any length takes effect
+// where it is.
+inline constexpr double kSameTime = 1e-6;
+
+// A time as the user typed it: the decimal number a Single shows at its seven digits (0.05,
+// not 0.0500000007). The schedules add whole periods to these in double, so that a pattern
+// that repeats all year stays where it was typed.
+double TypedHours(float value);
+
 // The clock of a concentration run: the grid of steps, where a step ends early, how the
 // step grows and shrinks, and when a record is due.
 //
@@ -24,7 +34,7 @@ class RunClock {
   // stepSize is the smallest step (h), longestStep the most it may grow to, runEnd the end
   // of the simulated period (0 or less when none was given); a change within `tolerance` of
   // a step boundary takes effect on it.
-  RunClock(float step_size, float longest_step, float run_end, double tolerance);
+  RunClock(float step_size, float longest_step, double run_end, double tolerance);
 
   struct Plan {
     double start = 0;
@@ -73,7 +83,7 @@ class RunClock {
 
   float step_size_;
   float longest_step_;
-  float run_end_;
+  double run_end_;
   double tolerance_;
   float step_ = 0;
   double grid_base_ = 0;
@@ -82,8 +92,8 @@ class RunClock {
   double now_ = 0;
   bool step_changed_ = true;
   float multiplier_ = 20;
-  float output_base_ = 0;
-  float next_output_ = 0;
+  double output_base_ = 0;
+  double next_output_ = 0;
 };
 
 }  // namespace quarn

@@ -7,6 +7,7 @@
 
 #include "model/emission_models.h"
 #include "model/records.h"
+#include "model/run_clock.h"
 #include "model/spill_models.h"
 
 namespace quarn {
@@ -44,20 +45,28 @@ double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source,
 }
 
 // The cycle of the source in force at time t and the time it began (the first cycle i whose
-// on time, in the repeat period of t, is reached and whose off time is not), both rounded
-// to Singles as the schedule has always compared them; false when the source is off.
-bool CycleInForce(const SourceRecord& source, int cycles, double period, double t, double& began) {
+// on time, in the repeat period of t, is reached and whose off time is not): the typed times
+// plus whole periods; false when the source is off.
+bool CycleInForce(const CycleTimes& times, double t, double& began) {
+  const double period = times.period;
   const double k = period != 0 ? std::floor(t / period) : 0.0;
   const double offset = k * period;
-  for (int i = 1; i <= cycles; ++i) {
-    const float on = static_cast<float>(offset + source.TimeOn[i]);
-    const float off = static_cast<float>(offset + source.TimeOff[i]);
+  for (int i = 1; i <= times.count; ++i) {
+    const double on = offset + times.on[i];
+    const double off = offset + times.off[i];
     if (on <= t && t < off) {
       began = on;
       return true;
     }
   }
   return false;
+}
+
+bool CycleInForce(const SourceRecord& source, int cycles, double period, double t, double& began) {
+  CycleTimes times = CycleTimesOf(source);
+  times.count = cycles;
+  times.period = period;
+  return CycleInForce(times, t, began);
 }
 
 // Takes what evaporated in the step off the liquid of a spill and returns the emission the
@@ -97,24 +106,38 @@ double RepeatPeriod(const SourceRecord& source) {
       // The pattern repeats with the length of its last cycle's end; a pattern that ends at
       // 0 has no length to divide by and does not repeat.
       const int n = CycleCount(source);
-      return n > 0 ? static_cast<double>(source.TimeOff[n]) : 0.0;
+      return n > 0 ? TypedHours(source.TimeOff[n]) : 0.0;
     }
     default:
       return 0;
   }
 }
 
+CycleTimes CycleTimesOf(const SourceRecord& source) {
+  CycleTimes times;
+  times.count = CycleCount(source);
+  times.period = RepeatPeriod(source);
+  for (int i = 1; i <= times.count; ++i) {
+    times.on[i] = TypedHours(source.TimeOn[i]);
+    times.off[i] = TypedHours(source.TimeOff[i]);
+  }
+  return times;
+}
+
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants) {
+  return ScheduleForStep(t0, source, CycleTimesOf(source), state, step_size, num_pollutants);
+}
+
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                             SourceState& state, float step_size, int num_pollutants) {
   StepSchedule schedule;
-  const int n = CycleCount(source);
-  if (n == 0) return schedule;
+  if (times.count == 0) return schedule;
   state.on = false;
   state.source_age = 0;
-  // The run's clock is exact to well within a thousandth of a step, so a switch time that
-  // close counts as reached: the switch takes effect at the step boundary it falls on.
-  const double reach = t0 + 0.001 * static_cast<double>(step_size);
-  if (!CycleInForce(source, n, RepeatPeriod(source), reach, schedule.began)) return schedule;
+  // A switch within the rounding of the time counts as reached.
+  const double reach = t0 + kSameTime;
+  if (!CycleInForce(times, reach, schedule.began)) return schedule;
   schedule.on = true;
   const double age = std::max(0.0, t0 - schedule.began);
   state.source_age = static_cast<float>(age);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "model/records.h"
 #include "model/source_state.h"
 
@@ -66,6 +68,16 @@ float SourceEmissionRate(const ScenarioRecord& scenario, SourceStates& states, i
                          float volume, const EmissionStep& step, int pollutant,
                          PerPollutant<float>& total_emitted);
 
+// A source's cycles as the user typed them (TypedHours), and their repeat period: what the
+// run looks up at every step, worked out once.
+struct CycleTimes {
+  int count = 0;
+  double period = 0;
+  std::array<double, kMaxCycles + 1> on{};
+  std::array<double, kMaxCycles + 1> off{};
+};
+CycleTimes CycleTimesOf(const SourceRecord& source);
+
 // The schedule of a source over a step that no switch splits, looked up at its start t0 (a
 // switch within a thousandth of stepSize after t0 counts as reached): whether it is on and
 // when its on-period began. Sets state.source_age and state.on and resets the running values at
@@ -76,6 +88,8 @@ struct StepSchedule {
 };
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants);
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                             SourceState& state, float step_size, int num_pollutants);
 
 // The emission of pollutant p of a source whose model is not linear in the air (Paint2, VBX,
 // the spills), in the scenario's mass unit per hour, from its state at the step's start; the

@@ -108,7 +108,11 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       releasing_(layout.layers.size() * kMaxPollutants, true),
       carried_(layout.modes.size()),
       carried_began_(layout.modes.size(), 0),
-      carried_valid_(layout.modes.size(), false) {}
+      carried_valid_(layout.modes.size(), false) {
+  for (int r = 0; r <= layout_.rooms; ++r)
+    for (int k = 1; k <= SourceSlotCount(building.Scenario, r); ++k)
+      cycles_[r][k] = CycleTimesOf(building.Scenario.Sources[r][k]);
+}
 
 void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc,
                            SourceStates& states) {
@@ -118,7 +122,7 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
       const bool was_on = on_[r][k];
       const double was_began = began_[r][k];
       const StepSchedule now =
-          ScheduleForStep(t0, s.Sources[r][k], states[r][k], step_size, pollutants_);
+          ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k], states[r][k], step_size, pollutants_);
       on_[r][k] = now.on;
       began_[r][k] = now.began;
       if (!now.on || (was_on && was_began == now.began) ||

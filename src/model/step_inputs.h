@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/source_schedule.h"
 #include "model/source_state.h"
 #include "model/step_system.h"
 
@@ -72,6 +73,7 @@ class StepSources {
   const StateLayout& layout_;
   PerPollutant<float> conc_per_mass_;
   int pollutants_;
+  std::array<std::array<CycleTimes, kMaxSources + 1>, kRoomSlots> cycles_{};
   std::array<std::array<bool, kMaxSources + 1>, kRoomSlots> on_{};
   std::array<std::array<double, kMaxSources + 1>, kRoomSlots> began_{};
   std::vector<bool> releasing_;

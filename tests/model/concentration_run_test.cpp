@@ -776,6 +776,20 @@ TEST_F(ChangingInputsTest, OutdoorAirReachesTheRoomFromItsChangeAlsoThroughTheHV
   EXPECT_NEAR(RoomAt(1.3F), 0.9502, 1e-4);
 }
 
+TEST_F(ChangingInputsTest, SwitchesCloseToABoundaryAndShortOnPeriodsTakeEffect) {
+  // 10 mg/h on from 0.99901 h to 2.99901 h at a 1 h step: the room rises from 0.99901 h.
+  BuildingRecord b = Room(10, 100, 5, 1);
+  AddConstantSource(b, 1, 10, 0.99901F, 2.99901F);
+  ExpectFollowsTheBalance(b, 1e-4);
+  EXPECT_NEAR(b.Scenario.TotalEmitted[0], 20, 20e-4);
+  // On for 0.0008 h of every 0.01 h, for 10 h at a 1 h step: 8 mg.
+  BuildingRecord cycling = Room(10, 100, 10, 1);
+  SourceRecord& src = AddConstantSource(cycling, 1, 10, 0.0092F, 0.01F);
+  src.CycleRepeats = "O";
+  ExpectFollowsTheBalance(cycling, 1e-4);
+  EXPECT_NEAR(cycling.Scenario.TotalEmitted[0], 8, 8e-4);
+}
+
 TEST_F(ChangingInputsTest, TotalsCloseOverAYearAndForALayerOfALargeMass) {
   for (const float step : {0.1F, 0.01F}) {
     // 7.3 mg/h into 10 m³ flushed by 10 m³/h for a year: it emits 63,948 mg, and what leaves

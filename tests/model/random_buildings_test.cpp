@@ -64,11 +64,12 @@ struct Case {
   std::vector<double> switches;  // every time at which an input changes
 };
 
-// A time off the grid of every step the cases use (multiples of 0.05 h).
+// A time off the grid of every step the cases use (multiples of 0.05 h), typed to four
+// decimals.
 float OffGrid(std::mt19937& rng, double from, double to) {
   std::uniform_real_distribution<double> u(from, to);
   for (;;) {
-    const double t = u(rng);
+    const double t = std::round(u(rng) * 1e4) / 1e4;
     const double off = std::fabs(t / 0.05 - std::round(t / 0.05)) * 0.05;
     if (off > 0.003) return static_cast<float>(t);
   }
