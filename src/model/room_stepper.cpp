@@ -24,10 +24,6 @@ bool PassesEquilibrium(bool releasing, double equilibrium, double conc) {
   return releasing ? equilibrium - conc < -margin : equilibrium - conc > margin;
 }
 
-// A layer whose turn, put at the step's start or end, misplaces no more than this share of
-// the air it meets turns there.
-constexpr double kNegligibleTurn = 1e-5;
-
 // The stretch of constant inputs, in blocks, that a block of steps is begun for.
 constexpr int kLastingBlocks = 4;
 
@@ -442,12 +438,12 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
   const double dt = sol.dt;
   double first = dt;
   found.clear();
-  early_turns_.clear();
-  late_turns_.clear();
   const bool filter_may_fill = CapacityLimited(s.HVACType);
   if (!filter_may_fill && releasing_layers_.empty()) return first;
-  const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh) {
-    const double tau = Root(value_at, dt, f0, fh);
+  // (h: where f has changed sign, at most the step.)
+  const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
+                            double h) {
+    const double tau = Root(value_at, h, f0, fh);
     if (tau < first * (1 - kEventTolerance)) {
       first = tau;
       found.clear();
@@ -478,7 +474,7 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
           for (int r = 0; r < layout_.rooms; ++r) integrals[r][p] = x.integral[r];
           return load(integrals, tau);
         };
-        consider({-1, p}, value_at, hvac.filter_mass[p] - capacity, at_end);
+        consider({-1, p}, value_at, hvac.filter_mass[p] - capacity, at_end, dt);
       }
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
@@ -496,35 +492,34 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
       const auto drive = [&](double mass, double conc) { return c0 * mass / m0 - conc; };
       const double end_mass = releasing ? sol.ends[index][p] : start_mass;
       const double end_conc = sol.ends[static_cast<std::size_t>(at.room - 1)][p];
-      if (!PassesEquilibrium(releasing, c0 * end_mass / m0, end_conc)) continue;
-      const double at_end = drive(end_mass, end_conc);
       const auto value_at = [&](double tau) {
         const PropagatedState x = PropagateState(rates, start_state(), tau);
         return drive(x.end[index], x.end[static_cast<std::size_t>(at.room - 1)]);
       };
-      const double at_start = releasing ? std::max(drive(start_mass, arrays.conc[at.room][p]), 0.0)
-                                        : std::min(drive(start_mass, arrays.conc[at.room][p]), 0.0);
-      // Near its equilibrium a layer exchanges almost nothing: turning it at the step's end
-      // instead of where the air passes puts what it exchanged in the rest of the step, at
-      // most its rate at the end over half of that rest, in the wrong place. Where that is
-      // negligible the step goes on whole; a layer that follows the air at its equilibrium
-      // would otherwise end a step at every turn of the flows.
-      const double passed = dt * at_start / (at_start - at_end);
-      const double exchange = static_cast<double>(source.Size) * source.UnitFactor *
-                              conc_per_mass_[p] * source.Params[1][p] /
-                              building.RoomList[at.room].Volume;
-      const double negligible =
-          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(c0 * end_mass / m0));
-      const int turn = static_cast<int>(i) * kMaxPollutants + p;
-      if (std::fabs(exchange * at_start) * passed / 2 <= negligible) {
-        early_turns_.push_back(turn);
+      const double start_drive = drive(start_mass, arrays.conc[at.room][p]);
+      const double at_start = releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0);
+      if (PassesEquilibrium(releasing, c0 * end_mass / m0, end_conc)) {
+        consider({static_cast<int>(i), p}, value_at, at_start, drive(end_mass, end_conc), dt);
         continue;
       }
-      if (std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible) {
-        late_turns_.push_back(turn);
-        continue;
-      }
-      consider({static_cast<int>(i), p}, value_at, at_start, at_end);
+      // A layer that follows the air fast may be back at its equilibrium by the step's end
+      // though the air passed it within the step: where the drive heads for its turn at the
+      // start, it is looked at where its slope would take it there (twice over).
+      const std::vector<double>& z = start_state();
+      const auto rate_of = [&](std::size_t row) {
+        double sum = 0;
+        const auto values = rates.Row(static_cast<int>(row));
+        for (std::size_t j = 0; j < z.size(); ++j) sum += values[j] * z[j];
+        return sum;
+      };
+      const double slope = c0 / m0 * (releasing ? rate_of(index) : 0.0) -
+                           rate_of(static_cast<std::size_t>(at.room - 1));
+      const double toward = releasing ? -slope : slope;
+      if (!(toward > 0)) continue;
+      const double look = std::min(dt, 2 * std::fabs(at_start) / toward);
+      const double at_look = value_at(look);
+      if (!(releasing ? at_look < 0 : at_look > 0)) continue;
+      consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
     }
   }
   return first;
@@ -1081,15 +1076,6 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
   // changes the system before the step; each layer may turn so once.
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
     const double tau = FirstEvent(building, mixing, hvac, sol, sources, sinks, arrays, events);
-    if (!early_turns_.empty()) {
-      // Layers that turn just after the step's start turn at it, and the step is worked out
-      // again; what else it found is looked for again then.
-      for (int turn : early_turns_)
-        step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
-      events.clear();
-      Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
-      continue;
-    }
     if (events.empty()) break;
     if (tau > kEventAtStart * sol.dt) {
       Solve(building, flows, terms, mixing, step.start, tau, false, sources, sinks, arrays, sol);
@@ -1117,10 +1103,6 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
     else
       outcome.filled[event.p] = true;
   }
-  // Turns found where the step was cut short at an earlier event belong to the rest of it.
-  const bool turned = !late_turns_.empty() && events.empty();
-  if (turned)
-    for (int turn : late_turns_) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
   outcome.taken = sol.dt;
   // A step of the grid with constant inputs begins a block of such steps: a long one where
   // they stay constant for several of them, otherwise one of single steps. A long block's
@@ -1128,7 +1110,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
   // a time (flows that change every hour) would stream them through the cache at every
   // meeting for little.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
-  if (regular && events.empty() && !turned && sol.inputs.steady)
+  if (regular && events.empty() && sol.inputs.steady)
     StartBlock(building, sol, !lasting);
   return outcome;
 }

@@ -811,6 +811,28 @@ TEST_F(ChangingInputsTest, TotalsCloseOverAYearAndForALayerOfALargeMass) {
   }
 }
 
+TEST_F(ChangingInputsTest, AFastLayerTurnsWhereTheAirPassesItsEquilibrium) {
+  // A layer that follows the air fast, beside a decaying source that comes on at 5 h and
+  // carries the air past its equilibrium.
+  BuildingRecord b = Room(58.8F, 131, 12, 1);
+  b.Scenario.OutdoorConc[1][0] = 0.102F;
+  AddModelSource(b, 0, 1.2F, {50.14F, 2.861F, 35.6F});
+  SourceRecord& decaying = AddConstantSource(b, 1, 0, 5);
+  decaying.Model = 1;
+  decaying.Size = 4.67F;
+  decaying.Params[0][0] = 128.372F;
+  decaying.Params[1][0] = 1.619F;
+  ExpectFollowsTheBalance(b, 1e-4);
+  // Two layers of 100 m² in a sealed 1 m³ room: the first turns within the first minutes.
+  for (const float step : {0.05F, 0.1F, 0.2F}) {
+    BuildingRecord two = Room(1, 0, 4, step);
+    AddModelSource(two, 0, 100, {10, 3, 20});
+    two.Scenario.Sources[1][1].Params[4][0] = 1;
+    two.Scenario.Sources[1][1].Params[5][0] = 50;
+    ExpectFollowsTheBalance(two, 1e-4);
+  }
+}
+
 TEST_F(ChangingInputsTest, AMassTransferLayerNeverHoldsTheAirAboveItsEquilibrium) {
   // A sealed room of 1 m³ with 5 m² of a layer (C0 10 mg/m³, k1 3 m/h, 1000 mg/m² at the
   // start and as its reference): the air gains k1 S / V (C0 m / M0 - C) and the layer loses
