@@ -28,6 +28,7 @@ extern "C" void NoteEndingSignal(int number) {
 
 void EndBy(int number) {
   EraseOwnWorkFolders();
+  RemoveEmptyDefaultFolder();
   // Ended by the signal itself, so that whoever sent it sees what became of the program.
   std::signal(number, SIG_DFL);
   std::raise(number);

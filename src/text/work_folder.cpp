@@ -323,13 +323,11 @@ std::optional<std::string> WorkFolderOf(const std::string& temp_folder, std::str
 void EraseIdleWorkFiles() {
   EraseOwnWorkFolders();
   const fs::path base = DefaultTempFolder();
-  FolderHandle cache;
   FolderHandle folder;
   const int cache_fd = open(base.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (cache_fd < 0) return;
-  cache = FolderHandle(cache_fd);
-  const std::string name = base.filename().string();
-  if (!OpenOwnFolderAt(cache, name, folder)) return;
+  const FolderHandle cache(cache_fd);
+  if (!OpenOwnFolderAt(cache, base.filename().string(), folder)) return;
   EraseWorkFilesIn(folder);
   std::vector<std::string> copies;
   folder.ForEachEntry([&](const std::string& entry) {
@@ -348,8 +346,18 @@ void EraseIdleWorkFiles() {
     if (lock >= 0) close(lock);
     if (!running) RemoveCopyFolder(folder, entry, copy);
   }
-  // The cache folder keeps nothing of the program's when nothing else is left in it.
-  if (cache.Names(name, folder)) unlinkat(cache.Fd(), name.c_str(), AT_REMOVEDIR);
+  RemoveEmptyDefaultFolder();
+}
+
+void RemoveEmptyDefaultFolder() {
+  const fs::path base = DefaultTempFolder();
+  const int cache_fd = open(base.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (cache_fd < 0) return;
+  const FolderHandle cache(cache_fd);
+  FolderHandle folder;
+  const std::string name = base.filename().string();
+  if (OpenOwnFolderAt(cache, name, folder) && cache.Names(name, folder))
+    unlinkat(cache.Fd(), name.c_str(), AT_REMOVEDIR);
 }
 
 void EraseOwnWorkFolders() {

@@ -48,6 +48,9 @@ void EraseIdleWorkFiles();
 // where the folders of other copies are left to them. Everything goes through the folders'
 // descriptors: a link put at a folder's name meanwhile is neither followed nor removed.
 void EraseOwnWorkFolders();
+// Removes the default folder when nothing is left in it: the cache folder then keeps nothing
+// of the program's.
+void RemoveEmptyDefaultFolder();
 // Erases the work file `path` (found whatever its letter case) of this copy's folder, or of a
 // folder of the user's that is not reached through a link.
 void EraseRecordedWorkFile(const std::string& path);
