@@ -161,11 +161,15 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Lets go of the held folders that are gone (erased by the exit question, or by hand).
+// Lets go of the held folders that are no longer at their names (erased by the exit question
+// or by hand, or moved away); what is left in one is erased through its descriptor.
 void ForgetRemovedCopies() {
   std::erase_if(HeldCopies(), [](const CopyFolder& copy) {
     const bool gone = !copy.parent->Names(copy.name, *copy.folder);
-    if (gone) close(copy.lock);
+    if (gone) {
+      RemoveCopyFolder(*copy.parent, copy.name, *copy.folder);
+      close(copy.lock);
+    }
     return gone;
   });
 }
