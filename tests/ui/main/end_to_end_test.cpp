@@ -432,8 +432,8 @@ TEST_F(NewUser, FirstCalculateWorksWithAnEmptyRuntimeFolder) {
   EXPECT_FALSE(fs::exists(home / ".cache" / "Quarn"));
 }
 
-// Without a runtime folder the work folder lies in the program's cache folder, which exists
-// from the second start on (Qt keeps its own caches there).
+// Without a runtime folder nothing changes: the work folder lies in the cache folder, beside
+// the one Qt keeps its own caches in from the second start on.
 TEST_F(NewUser, EveryCalculateWorksWithoutARuntimeFolder) {
   ::unsetenv("XDG_RUNTIME_DIR");
   fs::create_directories(home / ".cache" / "quarn");
