@@ -14,6 +14,7 @@
 #include "platform/printer_service.h"
 #include "platform/qt_prompt.h"
 #include "platform/qt_text.h"
+#include "platform/termination_signals.h"
 #include "quarn_version.h"
 #include "ui/main/building_form.h"
 #include "ui/main/install_openers.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // Qt switches the C locale to the user's; every number text of the program is
   // written and read with a point, whatever the user's locale says.
   std::setlocale(LC_NUMERIC, "C");
+  quarn::EndCleanlyOnTerminationSignals();
   quarn::InstallWindowOpeners();
 
   quarn::ProgramIdentity identity;

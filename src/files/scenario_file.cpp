@@ -416,6 +416,26 @@ std::string ScenarioFileBytes(const BuildingRecord& b) {
   return ScenarioLines(b).Bytes();
 }
 
+namespace {
+
+// A building ID read from a building file may hold what a typed one may not: a double quote
+// together with a comma, or a line break. The scenario file has no way to write those, so it
+// names the building as it can, and says so: reopening it then shows the name it holds.
+void TellIDNotHeld(const std::string& id, const std::string& file_name, Prompt& prompt) {
+  if (item_file::TextReadsBackAsWritten(id)) return;
+  std::string held = id;
+  std::replace(held.begin(), held.end(), '"', '\'');
+  std::replace(held.begin(), held.end(), '\r', ' ');
+  std::replace(held.begin(), held.end(), '\n', ' ');
+  prompt.Message("The building ID " + id + " is saved in " + file_name + " as " + held +
+                     ": a scenario file cannot hold a double quote in an ID that it must put "
+                     "in quotes (one with a comma, a blank at either end or a double quote at "
+                     "its start), nor a line break.",
+                 "Save", MessageIcon::Information);
+}
+
+}  // namespace
+
 bool NewSaveScenario(BuildingRecord& building, std::string_view selected_units,
                      const std::string& file_name, Prompt& prompt) {
   if (!selected_units.empty()) building.Scenario.ConcUnits = std::string(selected_units);
@@ -426,6 +446,7 @@ bool NewSaveScenario(BuildingRecord& building, std::string_view selected_units,
   } else if (!item_file::MayReplace(file_name, prompt)) {
     return false;
   } else if (WriteFileAtomic(file_name, lines.Bytes(), &reason)) {
+    TellIDNotHeld(building.ID, file_name, prompt);
     return true;
   }
   prompt.Message("Error.  " + file_name + " could not be saved: " + reason, "Error",

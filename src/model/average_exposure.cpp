@@ -176,7 +176,7 @@ void CalculateAverageExposure(const ScenarioRecord& scenario, char separator, Pr
   const int occupants = OccupantCount(scenario);
   for (int o = 1; o <= occupants; ++o) {
     const OccupantRecord& occ = scenario.Occupants[o];
-    std::remove(occ.AvgExposureFile.c_str());
+    EraseRecordedWorkFile(occ.AvgExposureFile);
     TextLineSource source(occ.CumExposureFile);
     if (!source.IsOpen()) continue;  // no exposure calculated: no averages either
     if (!AveragingTimeUsable(scenario, occ, prompt)) continue;

@@ -295,8 +295,8 @@ bool ConcentrationRun::OpenWorkFile() {
   const std::string path = JoinPath(*folder, SafeFileName(building_.MasterFile) + "SEN.TMP");
   file_ = std::make_unique<WorkFileWriter>();
   if (!file_->Create(path, &reason)) {
+    prompt_.Message(file_->Failure(), "ERROR", MessageIcon::None);
     file_.reset();
-    prompt_.Message(WorkFileFailure(path, reason), "ERROR", MessageIcon::None);
     return false;
   }
   building_.ConcWorkFile = path;

@@ -100,12 +100,29 @@ bool WorkFileWriter::Create(const std::string& path, std::string* reason) {
   integrals_path_ = IntegralsFileOf(path);
   failure_.clear();
   integrals_started_ = false;
-  return out_.Create(path, reason) && integrals_out_.Create(integrals_path_, reason);
+  std::string why;
+  if (!out_.Create(path, &why)) return Failed(path, why, reason);
+  if (!integrals_out_.Create(integrals_path_, &why)) return Failed(integrals_path_, why, reason);
+  return true;
 }
 
-bool WorkFileWriter::Failed(const std::string& path, const std::string& reason) {
-  if (failure_.empty()) failure_ = WorkFileFailure(path, reason);
+bool WorkFileWriter::Failed(const std::string& path, const std::string& why, std::string* reason) {
+  if (reason) *reason = why;
+  if (failure_.empty()) failure_ = WorkFileFailure(path, why);
   return false;
+}
+
+bool WorkFileWriter::StillWritten() {
+  std::string reason;
+  const std::pair<const WorkFileOutput*, const std::string*> files[] = {
+      {&out_, &path_}, {&integrals_out_, &integrals_path_}};
+  for (const auto& [out, path] : files) {
+    if (out->IsOpen() && !out->StillAtItsName(&reason)) {
+      if (failure_.empty()) failure_ = WorkFileGone(*path, reason);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool WorkFileWriter::Write(WorkFileOutput& out, const std::string& path, std::string_view bytes) {
@@ -161,6 +178,9 @@ bool WorkFileWriter::Finish() {
   AppendWorkFileEnd(text_);
   const bool open = out_.IsOpen();
   bool ok = Write(out_, path_, text_) && failure_.empty();
+  // What the results windows read is what is at the names: files removed or replaced under
+  // the run are no results of it.
+  ok = ok && StillWritten();
   std::string reason;
   if (open && !out_.Close(&reason)) ok = Failed(path_, reason);
   if (integrals_out_.IsOpen() && !integrals_out_.Close(&reason))

@@ -92,14 +92,16 @@ class WorkFileWriter {
   WorkFileWriter(const WorkFileWriter&) = delete;
   WorkFileWriter& operator=(const WorkFileWriter&) = delete;
 
-  // Creates (or replaces) the file, never through a symbolic link left at its name; false
-  // with the system's reason in *reason when it cannot be created.
+  // Creates (or replaces) the file and the integrals file beside it, never through a symbolic
+  // link left at their names; false with the system's reason in *reason, and Failure naming
+  // the file that could not be made, when one cannot be created.
   bool Create(const std::string& path, std::string* reason);
   // Takes the records of the buffer to be written in order, and their integrals to the
   // integrals work file, and leaves the buffer empty. False when a block written before
   // failed (a failure shows at the next block or at Finish); the records are then dropped.
   bool WriteResultsBlock(ResultsBuffer& buffer, char separator);
-  // Writes what is left, the end line, and closes the file. False on a write error.
+  // Writes what is left, the end line, and closes the file. False on a write error, or when
+  // the files written are no longer at their names ("Error.  The work file ... is gone: ...").
   bool Finish();
   bool IsOpen() const { return out_.IsOpen(); }
   // The message for the first write that failed, naming the file and the system's reason:
@@ -115,7 +117,9 @@ class WorkFileWriter {
   // Writes to the work file or the integrals file, at `path`.
   bool Write(WorkFileOutput& out, const std::string& path, std::string_view bytes);
   // Keeps the first failure: what follows a full disk fails for the same reason.
-  bool Failed(const std::string& path, const std::string& reason);
+  bool Failed(const std::string& path, const std::string& why, std::string* reason = nullptr);
+  // Whether both files are still at their names; Failure says which is gone otherwise.
+  bool StillWritten();
   WorkFileOutput out_;
   WorkFileOutput integrals_out_;
   std::string path_;

@@ -6,15 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <system_error>
 #include <vector>
 
+#include "text/folder_handle.h"
 #include "text/paths.h"
 
 namespace quarn {
@@ -22,7 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDefaultName = "DudeDirav";
+constexpr const char* kDefaultName = "Quarn";
+// The default folder of earlier versions, in the system's temporary folder, which settings
+// files still name: shared by every user, so the private default takes its place.
+constexpr const char* kSharedDefaultName = "DudeDirav";
 constexpr const char* kCopyPrefix = "copy-";
 constexpr const char* kMakingPrefix = "making-";
 constexpr const char* kLockName = ".lock";
@@ -41,26 +48,21 @@ bool EndsWithAnyCase(const std::string& name, std::string_view tail) {
                     });
 }
 
-bool IsWorkFileName(const std::string& name) {
-  for (std::string_view extension : {".tmp", ".emp", ".cmp", ".ave"})
-    if (EndsWithAnyCase(name, extension)) return true;
-  return false;
+bool SameNameAnyCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && EndsWithAnyCase(a, b);
 }
 
-// Removes the work files (by extension, any letter case) directly inside `folder`.
-void EraseWorkFilesIn(const fs::path& folder) {
-  std::error_code ec;
-  std::vector<fs::path> matches;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ignored;
-    if (!it->is_symlink(ignored) && it->is_regular_file(ignored) &&
-        IsWorkFileName(it->path().filename().string()))
-      matches.push_back(it->path());
-  }
-  for (const fs::path& path : matches) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  }
+std::string SystemReason() {
+  return std::strerror(errno);
+}
+
+// Removes the work files directly inside `folder`, through its descriptor.
+void EraseWorkFilesIn(const FolderHandle& folder) {
+  std::vector<std::string> matches;
+  folder.ForEachEntry([&](const std::string& name) {
+    if (IsWorkFileName(name)) matches.push_back(name);
+  });
+  for (const std::string& name : matches) folder.RemoveOwnFile(name);
 }
 
 WorkFolderHook& Hook() {
@@ -68,10 +70,14 @@ WorkFolderHook& Hook() {
   return hook;
 }
 
-// A folder of this copy inside a temporary folder and the lock that marks it in use.
+// A folder of this copy inside a temporary folder, held by descriptor with the folder it is
+// in, and the lock that marks it in use.
 struct CopyFolder {
   std::string base;  // the temporary folder, as the settings name it
   std::string path;
+  std::string name;
+  std::shared_ptr<FolderHandle> parent;
+  std::shared_ptr<FolderHandle> folder;
   int lock = -1;
 };
 
@@ -88,10 +94,10 @@ std::vector<CopyFolder>& HeldCopies() {
   return held;
 }
 
-bool IsHeldCopy(const std::string& folder) {
-  const std::vector<CopyFolder>& held = HeldCopies();
-  return std::any_of(held.begin(), held.end(),
-                     [&](const CopyFolder& copy) { return copy.path == folder; });
+const CopyFolder* HeldCopyAt(const std::string& folder) {
+  for (const CopyFolder& copy : HeldCopies())
+    if (copy.path == folder) return &copy;
+  return nullptr;
 }
 
 int& WriteFault() {
@@ -106,69 +112,102 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return !ec && same;
 }
 
-// Opens and locks the lock file of a copy folder; -1 when another running copy holds it.
-int LockCopyFolder(const std::string& folder) {
-  const std::string lock = JoinPath(folder, kLockName);
-  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the lock of a copy folder; -1 when another running copy holds it. A lock file is
+// made only with the folder (`make`); one missing is a copy's that ended before it was made.
+int LockCopyFolder(const FolderHandle& folder, bool make) {
+  const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (make ? O_CREAT | O_EXCL : 0);
+  const int fd = openat(folder.Fd(), kLockName, flags, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
     close(fd);
+    errno = code;
     return -1;
   }
   return fd;
 }
 
-// Renames the folder without replacing anything at the new name.
-bool RenameFolderOnce(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+// Renames the entry without replacing anything at the new name.
+bool RenameOnce(const FolderHandle& parent, const std::string& from, const std::string& to) {
+  if (renameat2(parent.Fd(), from.c_str(), parent.Fd(), to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: the new name is this copy's own random one.
   struct stat st {};
-  return lstat(to.c_str(), &st) != 0 && rename(from.c_str(), to.c_str()) == 0;
+  return fstatat(parent.Fd(), to.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+         renameat(parent.Fd(), from.c_str(), parent.Fd(), to.c_str()) == 0;
 }
 
-std::optional<std::string> MakeCopyFolder(const std::string& base, std::string* reason) {
-  std::vector<CopyFolder>& held = HeldCopies();
-  // A folder erased meanwhile (by the exit question, or by hand) is let go.
-  std::erase_if(held, [](const CopyFolder& copy) {
-    struct stat st {};
-    const bool gone = lstat(copy.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-    if (gone) close(copy.lock);
+// Removes a copy's folder: its work files and its lock, and the folder itself when nothing
+// else is left in it and its name still leads to it.
+void RemoveCopyFolder(const FolderHandle& parent, const std::string& name,
+                      const FolderHandle& folder) {
+  EraseWorkFilesIn(folder);
+  unlinkat(folder.Fd(), kLockName, 0);
+  if (parent.Names(name, folder)) unlinkat(parent.Fd(), name.c_str(), AT_REMOVEDIR);
+}
+
+// Six characters for a folder's name that no other copy is likely to pick.
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Lets go of the held folders that are no longer at their names (erased by the exit question
+// or by hand, or moved away); what is left in one is erased through its descriptor.
+void ForgetRemovedCopies() {
+  std::erase_if(HeldCopies(), [](const CopyFolder& copy) {
+    const bool gone = !copy.parent->Names(copy.name, *copy.folder);
+    if (gone) {
+      RemoveCopyFolder(*copy.parent, copy.name, *copy.folder);
+      close(copy.lock);
+    }
     return gone;
   });
-  for (const CopyFolder& copy : held)
-    if (SameFolder(copy.base, base)) return copy.path;
-  auto fail = [&](const std::string& what) -> std::optional<std::string> {
-    if (reason) *reason = base + " " + what + ": " + std::strerror(errno);
+}
+
+std::optional<std::string> MakeCopyFolder(const std::string& base,
+                                          std::shared_ptr<FolderHandle> parent,
+                                          std::string* reason) {
+  ForgetRemovedCopies();
+  struct stat base_st {};
+  fstat(parent->Fd(), &base_st);
+  for (const CopyFolder& copy : HeldCopies()) {
+    struct stat held {};
+    if (fstat(copy.parent->Fd(), &held) == 0 && SameFile(held, base_st)) return copy.path;
+  }
+  auto fail = [&]() -> std::optional<std::string> {
+    if (reason) *reason = base + " cannot hold a new folder: " + SystemReason();
     return std::nullopt;
   };
   // Made under a name that another copy's exit passes over, and named as a copy's folder
   // only once it is locked: an exit that erases idle copies' folders meanwhile would take an
   // unlocked "copy-" folder for one of them.
-  std::string making = JoinPath(base, std::string(kMakingPrefix) + "XXXXXX");
-  if (mkdtemp(making.data()) == nullptr) return fail("cannot hold a new folder");
-  if (Hook()) Hook()(WorkFolderMoment::CopyFolderMade, making);
-  const int lock = LockCopyFolder(making);
-  const std::string named =
-      JoinPath(base, kCopyPrefix + making.substr(making.size() - std::strlen("XXXXXX")));
-  if (lock < 0 || !RenameFolderOnce(making, named)) {
-    auto failed = fail("cannot hold a new folder");
+  const std::string suffix = RandomSuffix();
+  const std::string making = kMakingPrefix + suffix;
+  if (mkdirat(parent->Fd(), making.c_str(), 0700) != 0) return fail();
+  if (Hook()) Hook()(WorkFolderMoment::CopyFolderMade, JoinPath(base, making));
+  auto folder = std::make_shared<FolderHandle>();
+  if (!OpenOwnFolderAt(*parent, making, *folder)) return fail();
+  const int lock = LockCopyFolder(*folder, true);
+  const std::string name = kCopyPrefix + suffix;
+  if (lock < 0 || !RenameOnce(*parent, making, name)) {
+    auto failed = fail();
     if (lock >= 0) close(lock);
-    std::error_code ignored;
-    fs::remove_all(making, ignored);
+    RemoveCopyFolder(*parent, making, *folder);
     return failed;
   }
-  held.push_back(CopyFolder{base, named, lock});
-  return named;
-}
-
-// Removes a copy's folder: its work files, its lock and, when nothing else is left in it,
-// the folder.
-void RemoveCopyFolder(const fs::path& folder) {
-  EraseWorkFilesIn(folder);
-  std::error_code ignored;
-  fs::remove(folder / kLockName, ignored);
-  fs::remove(folder, ignored);
+  const std::string path = JoinPath(base, name);
+  HeldCopies().push_back(CopyFolder{base, path, name, std::move(parent), std::move(folder), lock});
+  return path;
 }
 
 // The default folder of earlier versions, in the system's temporary folder, which settings
@@ -176,7 +215,7 @@ void RemoveCopyFolder(const fs::path& folder) {
 bool IsSharedDefault(const std::string& folder) {
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
-  return !ec && (folder == (temp / kDefaultName).string() || folder == "/tmp/DudeDirav");
+  return !ec && (folder == (temp / kSharedDefaultName).string() || folder == "/tmp/DudeDirav");
 }
 
 bool Refuse(const std::string& folder, const std::string& why, std::string* reason) {
@@ -184,29 +223,23 @@ bool Refuse(const std::string& folder, const std::string& why, std::string* reas
   return false;
 }
 
-// Makes `folder` for the user alone when it is missing (its parents as they come) and reads
-// what is at its name, through a link or of the link itself; false with the reason.
-bool MakeAndExamine(const std::string& folder, bool follow_link, struct stat& st,
-                    std::string* reason) {
-  std::error_code ec;
-  const fs::path parent = fs::path(folder).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  // The umask can only take permissions away from 0700.
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return Refuse(folder, std::string("cannot be created: ") + std::strerror(errno), reason);
-  const int examined = follow_link ? stat(folder.c_str(), &st) : lstat(folder.c_str(), &st);
-  if (examined != 0)
-    return Refuse(folder, std::string("cannot be examined: ") + std::strerror(errno), reason);
-  return true;
+// Opens the default folder, making it as a folder of the user's own; `cache` gets the folder
+// it is in.
+bool OpenDefaultFolder(FolderHandle& cache, FolderHandle& folder, std::string* reason) {
+  const fs::path path = DefaultTempFolder();
+  return OpenNamedFolder(path.parent_path().string(), cache, reason) &&
+         OpenPrivateFolderAt(cache, path.filename().string(), path.string(), folder, reason);
 }
 
-// A folder the user chose. One in which another account may put or rename files (writable by
-// others, without the sticky bit that keeps each file to its owner) is refused: that account
-// could swap the work files under the results.
-bool UsableChosenFolder(const std::string& folder, std::string* reason) {
+// A folder the user chose. One in which any account may rename files (writable by others,
+// without the sticky bit that keeps each file to its owner) is refused: another account could
+// swap the work files under the results. In one that another account owns, or in a sticky
+// one, only this copy's private folder is used.
+bool OpenChosenFolder(const std::string& folder, FolderHandle& handle, std::string* reason) {
+  if (!OpenNamedFolder(folder, handle, reason)) return false;
   struct stat st {};
-  if (!MakeAndExamine(folder, true, st, reason)) return false;
-  if (!S_ISDIR(st.st_mode)) return Refuse(folder, "is not a folder", reason);
+  if (fstat(handle.Fd(), &st) != 0)
+    return Refuse(folder, "cannot be examined: " + SystemReason(), reason);
   const bool others_write =
       (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != getegid());
   if (others_write && (st.st_mode & S_ISVTX) == 0)
@@ -214,61 +247,59 @@ bool UsableChosenFolder(const std::string& folder, std::string* reason) {
   return true;
 }
 
-// Why the file just opened at a work file's name is not to be written, or empty when it is
-// the user's own regular file with no other name; it is then emptied and made blocking.
-std::string RefusalOfOpenedWorkFile(int fd) {
+// Why the entry at a work file's name is not to be replaced, or empty when it may go: a
+// link (never followed), or an earlier work file of the user's with no other name.
+std::string RefusalOfEntry(const FolderHandle& folder, const std::string& name) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return std::strerror(errno);
+  if (fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) return "it is not a regular file";
   if (st.st_uid != geteuid()) return "it belongs to another user";
   if (st.st_nlink != 1) return "the file has another name as well";
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0)
-    return std::strerror(errno);
   return {};
+}
+
+// The folder of the work file `path`: this copy's own when the file is in it, otherwise the
+// folder at its name.
+std::shared_ptr<FolderHandle> WorkFileFolder(const std::string& path, std::string* reason) {
+  const std::string folder = fs::path(path).parent_path().string();
+  if (const CopyFolder* copy = HeldCopyAt(folder)) return copy->folder;
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (reason) *reason = SystemReason();
+    return nullptr;
+  }
+  return std::make_shared<FolderHandle>(fd);
 }
 
 }  // namespace
 
+bool IsWorkFileName(const std::string& name) {
+  for (std::string_view kind : kWorkFileKinds)
+    if (EndsWithAnyCase(name, kind)) return true;
+  return false;
+}
+
 std::string DefaultTempFolder() {
-  std::string base = Environment("XDG_RUNTIME_DIR");
-  if (base.empty()) {
-    base = Environment("XDG_CACHE_HOME");
-    if (base.empty() && !Environment("HOME").empty())
-      base = JoinPath(Environment("HOME"), ".cache");
-    if (!base.empty()) base = JoinPath(base, "quarn");
-  }
-  if (base.empty()) {
-    // No folder of the user's own is known: a name of this user's in the system's one.
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    base = JoinPath(temp.string(), "quarn-" + std::to_string(geteuid()));
-  }
-  return JoinPath(base, kDefaultName);
+  std::string cache = Environment("XDG_CACHE_HOME");
+  if (cache.empty() && !Environment("HOME").empty())
+    cache = JoinPath(Environment("HOME"), ".cache");
+  if (!cache.empty()) return JoinPath(cache, kDefaultName);
+  // No folder of the user's own is known: a name of this user's in the system's one.
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  return JoinPath(temp.string(), "quarn-" + std::to_string(geteuid()));
 }
 
 bool MakePrivateFolder(const std::string& folder, std::string* reason) {
-  auto refuse = [&](const std::string& why) { return Refuse(folder, why, reason); };
-  struct stat st {};
-  if (!MakeAndExamine(folder, false, st, reason)) return false;
-  if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link");
-  if (!S_ISDIR(st.st_mode)) return refuse("is not a folder");
-  if (st.st_uid != geteuid()) return refuse("belongs to another user");
-  if ((st.st_mode & 077) == 0) return true;
-  // A folder of the user's that others may enter (made by an earlier version, or by hand
-  // under the usual umask) is the user's to close: closed through a descriptor of the folder
-  // itself, so that nothing put at its name in between is changed instead.
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
-  struct stat opened {};
-  const bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev &&
-                    opened.st_ino == st.st_ino && opened.st_uid == geteuid();
-  const bool closed = same && fchmod(fd, 0700) == 0;
-  const int code = errno;
-  close(fd);
-  if (!same) return refuse("changed while it was checked");
-  if (!closed) return refuse(std::string("cannot be made private: ") + std::strerror(code));
-  return true;
+  const fs::path path(folder);
+  FolderHandle parent;
+  FolderHandle made;
+  const std::string above = path.has_parent_path() ? path.parent_path().string() : ".";
+  return OpenNamedFolder(above, parent, reason) &&
+         OpenPrivateFolderAt(parent, path.filename().string(), folder, made, reason);
 }
 
 std::string WorkFolderRefusal(const std::string& reason) {
@@ -277,50 +308,104 @@ std::string WorkFolderRefusal(const std::string& reason) {
 
 std::optional<std::string> WorkFolderOf(const std::string& temp_folder, std::string* reason) {
   const std::string base = DefaultTempFolder();
-  if (temp_folder.empty() || SameFolder(temp_folder, base) || IsSharedDefault(temp_folder)) {
-    if (!MakePrivateFolder(base, reason)) return std::nullopt;
-    return MakeCopyFolder(base, reason);
+  const bool is_default =
+      temp_folder.empty() || SameFolder(temp_folder, base) || IsSharedDefault(temp_folder);
+  // Another copy's exit may remove an empty default folder just as this one opens it; a
+  // folder made in it would then have nowhere to go, so it is opened once more.
+  for (int attempt = 0;; ++attempt) {
+    auto folder = std::make_shared<FolderHandle>();
+    FolderHandle cache;
+    const bool opened = is_default ? OpenDefaultFolder(cache, *folder, reason)
+                                   : OpenChosenFolder(temp_folder, *folder, reason);
+    if (!opened) return std::nullopt;
+    std::optional<std::string> copy =
+        MakeCopyFolder(is_default ? base : temp_folder, std::move(folder), reason);
+    if (copy || errno != ENOENT || attempt > 0) return copy;
   }
-  if (!UsableChosenFolder(temp_folder, reason)) return std::nullopt;
-  return MakeCopyFolder(temp_folder, reason);
 }
 
 void EraseIdleWorkFiles() {
-  const std::string base = DefaultTempFolder();
-  struct stat st {};
-  if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
-  EraseWorkFilesIn(base);
-  std::error_code ec;
-  std::vector<fs::path> idle;
-  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code ignored;
-    if (name.rfind(kCopyPrefix, 0) != 0 || it->is_symlink(ignored) || !it->is_directory(ignored))
-      continue;
-    const std::string folder = it->path().string();
-    if (IsHeldCopy(folder)) {
-      idle.push_back(it->path());
+  EraseOwnWorkFolders();
+  const fs::path base = DefaultTempFolder();
+  FolderHandle folder;
+  const int cache_fd = open(base.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (cache_fd < 0) return;
+  const FolderHandle cache(cache_fd);
+  if (!OpenOwnFolderAt(cache, base.filename().string(), folder)) return;
+  EraseWorkFilesIn(folder);
+  std::vector<std::string> copies;
+  folder.ForEachEntry([&](const std::string& entry) {
+    if (entry.rfind(kCopyPrefix, 0) == 0) copies.push_back(entry);
+  });
+  for (const std::string& entry : copies) {
+    FolderHandle copy;
+    struct stat st {};
+    if (fstatat(folder.Fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      unlinkat(folder.Fd(), entry.c_str(), 0);  // put there to be followed: never entered
       continue;
     }
-    const int lock = LockCopyFolder(folder);
-    if (lock < 0) continue;  // a running copy holds it
-    idle.push_back(it->path());
-    close(lock);
+    if (!OpenOwnFolderAt(folder, entry, copy)) continue;
+    const int lock = LockCopyFolder(copy, false);
+    const bool running = lock < 0 && errno == EWOULDBLOCK;
+    if (lock >= 0) close(lock);
+    if (!running) RemoveCopyFolder(folder, entry, copy);
   }
-  for (const fs::path& folder : idle) RemoveCopyFolder(folder);
+  RemoveEmptyDefaultFolder();
+}
+
+void RemoveEmptyDefaultFolder() {
+  const fs::path base = DefaultTempFolder();
+  const int cache_fd = open(base.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (cache_fd < 0) return;
+  const FolderHandle cache(cache_fd);
+  FolderHandle folder;
+  const std::string name = base.filename().string();
+  if (OpenOwnFolderAt(cache, name, folder) && cache.Names(name, folder))
+    unlinkat(cache.Fd(), name.c_str(), AT_REMOVEDIR);
 }
 
 void EraseOwnWorkFolders() {
   std::vector<CopyFolder>& held = HeldCopies();
   for (const CopyFolder& copy : held) {
-    RemoveCopyFolder(copy.path);
+    RemoveCopyFolder(*copy.parent, copy.name, *copy.folder);
     close(copy.lock);
   }
   held.clear();
 }
 
+void EraseRecordedWorkFile(const std::string& path) {
+  const fs::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  std::shared_ptr<FolderHandle> handle;
+  if (const CopyFolder* copy = HeldCopyAt(folder)) {
+    handle = copy->folder;
+  } else {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return;
+    handle = std::make_shared<FolderHandle>(fd);
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) return;
+  }
+  const std::string wanted = file.filename().string();
+  std::string found;
+  handle->ForEachEntry([&](const std::string& name) {
+    if (found.empty() && SameNameAnyCase(name, wanted)) found = name;
+  });
+  if (!found.empty()) handle->RemoveOwnFile(found);
+}
+
 std::string WorkFileFailure(const std::string& path, const std::string& reason) {
   return "Error.  The work file " + path + " could not be written: " + reason + ".";
+}
+
+std::string WorkFileGone(const std::string& path, const std::string& reason) {
+  return "Error.  The work file " + path + " is gone: " + reason + ".";
+}
+
+std::optional<std::string> MissingWorkFile(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) == 0) return std::nullopt;
+  return WorkFileGone(path, SystemReason());
 }
 
 void SetWorkFolderHook(WorkFolderHook hook) {
@@ -335,7 +420,8 @@ WorkFileOutput::~WorkFileOutput() {
   if (fd_ >= 0) close(fd_);
 }
 
-WorkFileOutput::WorkFileOutput(WorkFileOutput&& other) noexcept : fd_(other.fd_) {
+WorkFileOutput::WorkFileOutput(WorkFileOutput&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
@@ -343,6 +429,7 @@ WorkFileOutput& WorkFileOutput::operator=(WorkFileOutput&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
+    path_ = std::move(other.path_);
     other.fd_ = -1;
   }
   return *this;
@@ -351,24 +438,47 @@ WorkFileOutput& WorkFileOutput::operator=(WorkFileOutput&& other) noexcept {
 bool WorkFileOutput::Create(const std::string& path, std::string* reason) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  path_ = path;
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
   };
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && unlink(path.c_str()) != 0)
-    return fail(std::strerror(errno));
-  // No link is followed, and a pipe at the name cannot hold the program up. What is there is
-  // emptied only once it is known to be the user's own work file.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(std::strerror(errno));
-  const std::string refusal = RefusalOfOpenedWorkFile(fd);
-  if (!refusal.empty()) {
-    close(fd);
-    return fail(refusal);
+  const std::string name = fs::path(path).filename().string();
+  // Only the kinds that the exit question erases are made.
+  assert(IsWorkFileName(name));
+  const std::shared_ptr<FolderHandle> folder = WorkFileFolder(path, reason);
+  if (!folder) return false;
+  // Made anew, never through what is at its name: a link or an earlier work file there is
+  // removed first; a pipe, a folder or a file with another name is refused.
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+    fd = openat(folder->Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0600);
+    if (fd >= 0) break;
+    if (errno != EEXIST) return fail(SystemReason());
+    const std::string refusal = RefusalOfEntry(*folder, name);
+    if (!refusal.empty()) return fail(refusal);
+    if (unlinkat(folder->Fd(), name.c_str(), 0) != 0 && errno != ENOENT)
+      return fail(SystemReason());
   }
+  if (fd < 0) return fail(std::strerror(EEXIST));
   fd_ = fd;
   if (Hook()) Hook()(WorkFolderMoment::WorkFileMade, path);
+  return true;
+}
+
+bool WorkFileOutput::StillAtItsName(std::string* reason) const {
+  auto gone = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  struct stat written {};
+  struct stat at_name {};
+  if (fd_ < 0 || fstat(fd_, &written) != 0) return gone("the file is not open");
+  // The results are read back through the name: it must still lead to what was written.
+  if (stat(path_.c_str(), &at_name) != 0) return gone(SystemReason());
+  if (written.st_nlink == 0 || !SameFile(written, at_name))
+    return gone("another file has taken its name");
   return true;
 }
 

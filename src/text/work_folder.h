@@ -6,14 +6,23 @@
 
 namespace quarn {
 
-// The program's default temporary folder: "DudeDirav" in a folder of the user's own (the
-// runtime folder, else the cache folder), never a folder shared with other users.
+// The program's default temporary folder: "Quarn" in the user's cache folder
+// ($XDG_CACHE_HOME, or ~/.cache), on disk, never a folder shared with other users. A long run
+// is then limited by the disk, not by the memory that a runtime folder takes.
 std::string DefaultTempFolder();
 
+// The kinds of work file the program makes, by the end of their names (any letter case):
+// the concentrations (.TMP), their integrals (.ITG) and each occupant's instantaneous,
+// cumulative and average exposure (.EMP, .CMP, .ave). A work file is made only under one of
+// these, and the exit question's Yes erases exactly these: a new kind is added here.
+inline constexpr const char* kWorkFileKinds[] = {".TMP", ".ITG", ".EMP", ".CMP", ".ave"};
+bool IsWorkFileName(const std::string& name);
+
 // Creates `folder` (and its parents) when missing, with only its owner allowed in; a folder of
-// this user's that others may enter is closed to them. A symbolic link, something that is not
-// a folder, or a folder of another user is refused: false with the reason, naming the folder,
-// in *reason: "/x/DudeDirav belongs to another user".
+// this user's that others may enter is closed to them. A symbolic link at its name is
+// removed and the folder made in its place; something that is not a folder, or a folder of
+// another user, is refused: false with the reason, naming the folder, in *reason:
+// "/x/Quarn belongs to another user".
 bool MakePrivateFolder(const std::string& folder, std::string* reason);
 
 // The message for a work folder refused with `reason`:
@@ -30,16 +39,29 @@ std::string WorkFolderRefusal(const std::string& reason);
 // this one is another copy, with folders of its own.
 std::optional<std::string> WorkFolderOf(const std::string& temp_folder, std::string* reason);
 
-// Erases what the exit question's Yes erases in the default folder: the work files of this
-// copy and of copies no longer running. A running copy's files stay.
+// Erases what the exit question's Yes erases in the default folder: the folders of this copy
+// and of copies no longer running, with their work files, and the default folder itself when
+// nothing else is left in it. A running copy's files stay.
 void EraseIdleWorkFiles();
 // Erases the folders of this copy wherever they are (default or chosen), with the work files
 // in them, and lets them go: what the exit question's Yes erases in a folder the user chose,
-// where the folders of other copies are left to them.
+// where the folders of other copies are left to them. Everything goes through the folders'
+// descriptors: a link put at a folder's name meanwhile is neither followed nor removed.
 void EraseOwnWorkFolders();
+// Removes the default folder when nothing is left in it: the cache folder then keeps nothing
+// of the program's.
+void RemoveEmptyDefaultFolder();
+// Erases the work file `path` (found whatever its letter case) of this copy's folder, or of a
+// folder of the user's that is not reached through a link.
+void EraseRecordedWorkFile(const std::string& path);
 
 // "Error.  The work file /x/RunSEN.TMP could not be written: No space left on device."
 std::string WorkFileFailure(const std::string& path, const std::string& reason);
+// "Error.  The work file /x/RunSEN.TMP is gone: No such file or directory."
+std::string WorkFileGone(const std::string& path, const std::string& reason);
+// WorkFileGone for a work file that a run wrote and that is no longer at its name, or
+// nullopt when it is there.
+std::optional<std::string> MissingWorkFile(const std::string& path);
 
 // For tests: called at the moments when another program may act in between: a work file
 // just made, before anything is written into it (where another account could put a link at
@@ -64,18 +86,23 @@ class WorkFileOutput {
   WorkFileOutput(const WorkFileOutput&) = delete;
   WorkFileOutput& operator=(const WorkFileOutput&) = delete;
 
-  // Makes the file empty, for this user alone. Something at the name that is not a regular
-  // file of this user's with no other name is refused. False with the reason in *reason
-  // ("Is a directory", "it belongs to another user").
+  // Makes the file anew, for this user alone, through the descriptor of its folder. A link or
+  // an earlier work file at the name is removed; anything else that is not a regular file of
+  // this user's with no other name is refused. False with the reason in *reason ("Is a
+  // directory", "it is not a regular file", "it belongs to another user").
   bool Create(const std::string& path, std::string* reason);
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all the bytes; false with the system's reason.
   bool Write(std::string_view bytes, std::string* reason);
+  // Whether the file written is still the one at its name (its folder not removed or
+  // replaced meanwhile, the file not removed); false with the reason otherwise.
+  bool StillAtItsName(std::string* reason) const;
   // Closes the file; false with the reason when the system reports a failed write.
   bool Close(std::string* reason);
 
  private:
   int fd_ = -1;
+  std::string path_;
 };
 
 // Makes the work file and writes the bytes into it; false with the reason.

@@ -868,6 +868,34 @@ TEST(ScenarioFile, ANonFiniteValueIsRefusedAndThePreviousFileKept) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
+// A building ID read from a building file may hold a double quote together with a comma,
+// which no scenario file can hold: the save says once how the file names the building, and
+// reopening it shows that name.
+TEST(ScenarioFile, ABuildingIDTheFileCannotHoldIsSaidOnceBySave) {
+  TempDir dir;
+  Model m = Flat();
+  ScriptedPrompt prompt;
+  const std::string path = dir.File("id.SEN");
+  m.building.ID = "say \"hi\" now";  // held as it is
+  ASSERT_TRUE(NewSaveScenario(m.building, "", path, prompt));
+  EXPECT_TRUE(prompt.shown.empty());
+  m.building.ID = "Smith, \"big\" house";
+  ASSERT_TRUE(NewSaveScenario(m.building, "", path, prompt));
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text,
+            "The building ID Smith, \"big\" house is saved in " + path +
+                " as Smith, 'big' house: a scenario file cannot hold a double quote in an ID that "
+                "it must put in quotes (one with a comma, a blank at either end or a double quote "
+                "at its start), nor a line break.");
+  prompt.shown.clear();
+  prompt.answers = {Answer::Yes};
+  EXPECT_EQ(NewReadScenario(m.building, path, prompt).result, ScenarioReadResult::Read);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text,
+            "This is a scenario for building Smith, 'big' house with 2 rooms. Do you want to "
+            "continue?");
+}
+
 // The class is typed in the editor's grid and kept at 8 characters; a comma in it would
 // end the item early and put every later item out of step, and a double quote inside it is
 // a character like any other.

@@ -13,6 +13,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -367,6 +368,35 @@ TEST_F(ConcentrationRunTest, WorkFileNeverFollowsALinkAndAFailureNamesTheFile) {
   ASSERT_EQ(prompt_.shown.size(), 1U);
   EXPECT_EQ(prompt_.shown[0].text, "Error.  The work file " + (work / "BlockSEN.TMP").string() +
                                        " could not be written: Is a directory.");
+
+  prompt_.shown.clear();  // the integrals file is named when it is the one that fails
+  ASSERT_EQ(::mkfifo((work / "PipeSEN.ITG").c_str(), 0600), 0);
+  b.MasterFile = "Pipe";
+  EXPECT_EQ(Run(b), RunOutcome::Failed);
+  ASSERT_EQ(prompt_.shown.size(), 1U);
+  EXPECT_EQ(prompt_.shown[0].text, "Error.  The work file " + (work / "PipeSEN.ITG").string() +
+                                       " could not be written: it is not a regular file.");
+}
+
+// A work folder removed while the run goes on (by hand, or by a cleaner of the cache) takes
+// the results with it: the run fails and says so, instead of showing an empty table later.
+TEST_F(ConcentrationRunTest, ARunWhoseWorkFolderIsRemovedUnderItFails) {
+  class RemovesTheFolder : public Recorder {
+   public:
+    fs::path folder;
+    bool StepDone(float time) override {
+      if (steps == 10) fs::remove_all(folder);
+      return Recorder::StepDone(time);
+    }
+  } observer;
+  observer.folder = CopyFolder();
+  BuildingRecord b = OneRoom();
+  EXPECT_EQ(RunConcentrationCalculation(b, settings_, prompt_, observer), RunOutcome::Failed);
+  ASSERT_EQ(prompt_.shown.size(), 1U);
+  EXPECT_EQ(prompt_.shown[0].text,
+            "Error.  The work file " + b.ConcWorkFile + " is gone: No such file or directory.");
+  EXPECT_EQ(observer.ends, std::vector<RunOutcome>{RunOutcome::Failed});
+  EXPECT_EQ(Run(b), RunOutcome::Completed);  // in a new folder of its own
 }
 
 // Two copies of the program given one chosen work folder each read back their own results,

@@ -421,9 +421,9 @@ TEST_F(OtherAccount, ASecondUserDoesNotUseTheFirstUsersWorkFolder) {
     std::string reason;
     const std::optional<std::string> folder =
         WorkFolderOf(second->TempDrive + second->TempFolderName, &reason);
-    return folder && folder->rfind(run + "/", 0) == 0;
+    return folder && folder->rfind(home + "/.cache/Quarn/", 0) == 0;
   });
-  EXPECT_TRUE(own_folder) << "the second user's work folder lies in its own runtime folder";
+  EXPECT_TRUE(own_folder) << "the second user's work folder lies in its own cache folder";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace quarn {
@@ -18,13 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// On disk, in the cache folder: a runtime folder is memory, and a long run would fill it.
 TEST(WorkFolder, DefaultIsAPrivateFolderOfTheUserWithAFolderForThisCopy) {
   const fs::path base = DefaultTempFolder();
-  EXPECT_EQ(base, fs::path(std::getenv("XDG_RUNTIME_DIR")) / "DudeDirav");
+  EXPECT_EQ(base, fs::path(std::getenv("XDG_CACHE_HOME")) / "Quarn");
   std::string reason;
   const std::optional<std::string> copy = WorkFolderOf(base.string(), &reason);
   ASSERT_TRUE(copy) << reason;
   EXPECT_EQ(fs::path(*copy).parent_path(), base);
+  EXPECT_TRUE(WriteWorkFile(*copy + "/RunSEN.TMP", "-999 \r\n", &reason)) << reason;
+  EXPECT_TRUE(fs::is_empty(std::getenv("XDG_RUNTIME_DIR")));
   EXPECT_EQ(WorkFolderOf(base.string(), &reason), copy);  // the same for the copy's life
   struct stat st {};
   ASSERT_EQ(::stat(base.c_str(), &st), 0);
@@ -67,12 +71,19 @@ TEST(WorkFolder, ALooseFolderIsMadePrivateAndAnotherUsersIsRefused) {
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700U);
 
+  // A link where the folder should be is removed, never entered.
   const fs::path link = fs::path(std::getenv("TMPDIR")) / "link";
   fs::create_directory_symlink(folder, link);
-  EXPECT_FALSE(MakePrivateFolder(link.string(), &reason));
-  EXPECT_EQ(reason, link.string() + " is a symbolic link");
-  EXPECT_EQ(WorkFolderRefusal(reason),
-            "Error.  The work folder cannot be used: " + link.string() + " is a symbolic link.");
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_TRUE(MakePrivateFolder(link.string(), &reason)) << reason;
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_directory(link));
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755U);
+  std::ofstream(link / "file") << "x";
+  EXPECT_FALSE(MakePrivateFolder((link / "file").string(), &reason));
+  EXPECT_EQ(WorkFolderRefusal(reason), "Error.  The work folder cannot be used: " +
+                                           (link / "file").string() + " is not a folder.");
 
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
@@ -86,9 +97,9 @@ TEST(WorkFolder, ALooseFolderIsMadePrivateAndAnotherUsersIsRefused) {
 // Another copy's exit erases the folders of copies no longer running. A folder that a copy
 // starting meanwhile has just made, and not yet locked, is no such folder: it is kept.
 TEST(WorkFolder, AnotherCopysExitSparesTheFolderOfACopyStarting) {
-  const fs::path run = fs::path(std::getenv("TMPDIR")) / "run-of-a-starting-copy";
+  const fs::path run = fs::path(std::getenv("TMPDIR")) / "cache-of-a-starting-copy";
   fs::create_directories(run);
-  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", run.c_str(), 1);
   SetWorkFolderHook([](WorkFolderMoment moment, const std::string&) {
     if (moment == WorkFolderMoment::CopyFolderMade) EraseIdleWorkFiles();
   });
@@ -97,7 +108,7 @@ TEST(WorkFolder, AnotherCopysExitSparesTheFolderOfACopyStarting) {
   SetWorkFolderHook(nullptr);
   ASSERT_TRUE(copy) << reason;
   EXPECT_TRUE(fs::is_directory(*copy));
-  EXPECT_EQ(fs::path(*copy).parent_path(), run / "DudeDirav");
+  EXPECT_EQ(fs::path(*copy).parent_path(), run / "Quarn");
   EXPECT_TRUE(WriteWorkFile(*copy + "/RunSEN.TMP", "-999 \r\n", &reason)) << reason;
   // Locked as a running copy's folder: another copy cannot take the lock.
   const int lock = ::open((*copy + "/.lock").c_str(), O_RDWR);

@@ -26,21 +26,6 @@ std::vector<std::string> RecordedWorkFiles(const BuildingRecord& building) {
   return files;
 }
 
-namespace {
-
-// Removes the file named by `path`, or the one in its folder whose name differs from it
-// only in letter case. Failures are of no consequence at exit and are ignored.
-void EraseWorkFile(const std::string& path) {
-  const std::filesystem::path p(path);
-  const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-  const auto found = FindFileAnyCase(folder, p.filename().string());
-  if (!found) return;
-  std::error_code ignored;
-  std::filesystem::remove(*found, ignored);
-}
-
-}  // namespace
-
 bool IsDefaultTempFolder(const std::string& folder) {
   std::error_code error;
   const bool same = std::filesystem::equivalent(folder, DefaultTempFolder(), error);
@@ -59,7 +44,7 @@ bool EraseTempFiles(ProgramState& state, Prompt& prompt) {
     if (answer == Answer::Yes && IsDefaultTempFolder(folder)) {
       EraseIdleWorkFiles();
     } else if (answer == Answer::Yes) {
-      for (const std::string& file : RecordedWorkFiles(state.Building)) EraseWorkFile(file);
+      for (const std::string& file : RecordedWorkFiles(state.Building)) EraseRecordedWorkFile(file);
     }
     // This copy's own folders go wherever they are; other copies' stay theirs.
     if (answer == Answer::Yes) EraseOwnWorkFolders();

@@ -21,10 +21,11 @@ bool IsDefaultTempFolder(const std::string& folder);
 // returns false at once, so that the caller asks before losing data. Otherwise, unless
 // TempFilesFlag says not to ask, it offers to erase the work files and returns true whatever
 // the answer. In the default temporary folder the work files of this copy of the program go
-// ("*.TMP", "*.Emp", "*.cmp", "*.ave" in any letter case), also those of earlier buildings
-// and of copies no longer running, never those of another running copy; in a folder the
-// user chose the recorded ones (found whatever the letter case) and this copy's own folder
-// there, never another copy's.
+// (every kind of kWorkFileKinds, in any letter case) with its folder, also those of earlier
+// buildings and of copies no longer running, never those of another running copy; in a
+// folder the user chose the recorded ones (found whatever the letter case) and this copy's
+// own folder there, never another copy's. Folders are reached through their descriptors,
+// never through a link put at a folder's name.
 bool EraseTempFiles(ProgramState& state, Prompt& prompt);
 
 }  // namespace quarn

@@ -18,6 +18,7 @@
 #include "platform/qt_text.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
+#include "text/work_folder.h"
 #include "ui/common/grid_operations.h"
 #include "ui/common/window_menu.h"
 
@@ -289,6 +290,9 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
   }
 
   ConcWorkFileReader reader(building.ConcWorkFile, separator, rooms, pollutants);
+  const std::optional<std::string> gone =
+      reader.IsOpen() || records == 0 ? std::nullopt : MissingWorkFile(building.ConcWorkFile);
+  if (gone) prompt.Message(*gone, "Error", MessageIcon::None);
   int read = 0;
   for (int32_t k = 1; reader.IsOpen() && k <= records; ++k) {
     const ConcWorkFileReader::Status status = reader.Next();

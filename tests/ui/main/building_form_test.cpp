@@ -1,6 +1,7 @@
 // The building window: its grid, the room-count rule, the File commands through the
 // scripted dialog, the questions of Exit and of closing, and the Calculate commands.
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +15,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +31,7 @@
 #include "platform/flex_grid.h"
 #include "platform/qt_prompt.h"
 #include "platform/qt_text.h"
+#include "platform/termination_signals.h"
 #include "platform/user_input.h"
 #include "platform/window_registry.h"
 #include "ui/common/about_form.h"
@@ -742,6 +747,40 @@ TEST_F(ConcentrationRunTest, StopEndsTheRunWithACompleteWorkFile) {
             "You have already calculated concentrations for this scenario. Do you wish to "
             "continue? ");
   EXPECT_EQ(ReadAll(state->Building.ConcWorkFile), work);
+}
+
+// A logout, a shutdown or Ctrl+C during a run ends the program without leaving its lock and
+// its work folder behind. The program ends in a copy of the test run anew, which is handed
+// the work folder by name.
+TEST_F(ConcentrationRunTest, EndingSignalsDuringARunLeaveNoLockAndNoWorkFolder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (std::getenv("QUARN_ENDING_FOLDER") == nullptr)
+    ::setenv("QUARN_ENDING_FOLDER", Path("ending").c_str(), 1);
+  const std::string work = std::getenv("QUARN_ENDING_FOLDER");
+  std::filesystem::create_directories(work);
+  state->TempFolderName = state->TempFolder = work;
+  state->Building.Scenario.YearsSimulated = 20;
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+    auto run_until_the_signal = [&] {
+      EndCleanlyOnTerminationSignals();
+      QTimer poll;  // the signal comes once the run has made its work file
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        const std::string& file = state->Building.ConcWorkFile;
+        const bool running = std::ranges::any_of(QApplication::topLevelWidgets(), [](QWidget* w) {
+          return w->objectName() == "RunGraph" && w->isVisible();
+        });
+        if (running && !file.empty() && std::filesystem::exists(file)) {
+          poll.stop();
+          ::kill(::getpid(), number);
+        }
+      });
+      poll.start(5);
+      form->RunCommand("CalculateConcentration");
+    };
+    EXPECT_EXIT(run_until_the_signal(), ::testing::KilledBySignal(number), "");
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "after signal " << number;
+  }
+  ::unsetenv("QUARN_ENDING_FOLDER");
 }
 
 TEST_F(ConcentrationRunTest, AFailedRunLeavesNoResults) {

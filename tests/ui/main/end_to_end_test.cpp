@@ -390,6 +390,9 @@ class NewUser : public ::testing::Test {
     ChooseMenu(*building, {"calculate", "CalculateConcentration"});
     for (const auto& m : prompt.shown) ADD_FAILURE() << "unexpected message: " << m.text;
     ASSERT_EQ(state.ConcentrationsCalculated, true);
+    // On disk, in the user's cache folder, never in the runtime folder's memory.
+    EXPECT_EQ(fs::path(state.Building.ConcWorkFile).parent_path().parent_path(),
+              home / ".cache" / "Quarn");
 
     ChooseMenu(*building, {"display", "DisplaySummary"});
     auto* summary = AppWindows().Find<SummaryForm>();
@@ -418,15 +421,19 @@ class NewUser : public ::testing::Test {
   mode_t old_umask = 0;
 };
 
+// Exit's Yes leaves nothing of the run in the cache and runtime folders, integrals included.
 TEST_F(NewUser, FirstCalculateWorksWithAnEmptyRuntimeFolder) {
   const fs::path run = root / "run";
   ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
   ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
   RunTheSample();
+  RunTheSample();
+  EXPECT_TRUE(fs::is_empty(run));
+  EXPECT_FALSE(fs::exists(home / ".cache" / "Quarn"));
 }
 
-// Without a runtime folder the work folder lies in the program's cache folder, which exists
-// from the second start on (Qt keeps its own caches there).
+// Without a runtime folder nothing changes: the work folder lies in the cache folder, beside
+// the one Qt keeps its own caches in from the second start on.
 TEST_F(NewUser, EveryCalculateWorksWithoutARuntimeFolder) {
   ::unsetenv("XDG_RUNTIME_DIR");
   fs::create_directories(home / ".cache" / "quarn");

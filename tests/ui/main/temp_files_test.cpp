@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,6 +115,8 @@ TEST_F(EraseTempFilesTest, YesInAChosenFolderErasesThisCopysFolderOnly) {
   const fs::path other = tmp / "copy-other";
   fs::create_directories(other);
   std::ofstream(fs::path(*mine) / "houseSEN.TMP") << "x";
+  std::ofstream(fs::path(*mine) / "houseSEN.ITG") << "x";
+  std::ofstream(fs::path(*mine) / "Hou01.Emp") << "x";
   std::ofstream(other / "houseSEN.TMP") << "x";
   state->TempFolder = tmp.string();
   state->BuildingSaved = true;
@@ -123,6 +126,39 @@ TEST_F(EraseTempFilesTest, YesInAChosenFolderErasesThisCopysFolderOnly) {
   EXPECT_FALSE(fs::exists(*mine));
   EXPECT_TRUE(fs::exists(other / "houseSEN.TMP"));
   EXPECT_TRUE(Has("notes.txt"));
+}
+
+// Another account that owns a shared sticky folder chosen as the work folder moves this copy's
+// folder away and puts a link to a folder of the user's in its place: Yes erases this copy's
+// work files where they are, never the files of the folder the link names.
+TEST_F(EraseTempFilesTest, YesNeverErasesThroughALinkPutInPlaceOfThisCopysFolder) {
+  namespace fs = std::filesystem;
+  const fs::path shared = folder / "shared";
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);  // the other account's
+  }
+  std::string reason;
+  const std::optional<std::string> mine = WorkFolderOf(shared.string(), &reason);
+  ASSERT_TRUE(mine) << reason;
+  for (const char* name : {"houseSEN.TMP", "houseSEN.ITG", "Hou01.EMP"})
+    ASSERT_TRUE(WriteWorkFile(*mine + "/" + name, "x", &reason)) << reason;
+  const fs::path users = folder / "users";
+  fs::create_directories(users);
+  const char* const kept[] = {"houseSEN.TMP", "b.ITG", "c.Emp", "d.cmp", "e.ave"};
+  for (const char* name : kept) std::ofstream(users / name) << "keep";
+  fs::rename(*mine, shared / "moved");
+  fs::create_directory_symlink(users, *mine);
+  state->TempFolder = shared.string();
+  state->Building.ConcWorkFile = *mine + "/houseSEN.TMP";
+  state->BuildingSaved = true;
+  state->ScenarioSaved = true;
+  prompt.answers = {Answer::Yes};
+  EXPECT_TRUE(EraseTempFiles(*state, prompt));
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(users / name)) << name;
+  EXPECT_TRUE(fs::is_empty(shared / "moved"));  // this copy's own, lock and all
+  EXPECT_TRUE(fs::is_symlink(*mine));
 }
 
 TEST_F(EraseTempFilesTest, TheFlagSkipsTheQuestion) {

@@ -149,6 +149,12 @@ TEST_F(ConcentrationGrid, AFileOfOtherRoomsStopsWithAMessageAndOneCutShortFillsT
   EXPECT_TRUE(prompt.shown.empty());
   EXPECT_EQ(grid.TextMatrix(3, 1), "3.E0");
   EXPECT_EQ(grid.TextMatrix(4, 0), "");
+  // A work file removed since the run is said to be gone, not shown as an empty table.
+  std::filesystem::remove(B().ConcWorkFile);
+  Fill();
+  ASSERT_EQ(prompt.shown.size(), 1U);
+  EXPECT_EQ(prompt.shown[0].text,
+            "Error.  The work file " + B().ConcWorkFile + " is gone: No such file or directory.");
 }
 
 TEST_F(ConcentrationGrid, AUnitChangeAndThePlotsOfOneRunReadItsWorkFileOnce) {
