@@ -422,8 +422,12 @@ StepStatus ConcentrationRun::Step() {
   const double look = start + clock_->Tolerance();
   if (stop_requested_) finished_ = true;
   ScheduleFlows(look);
+  // An occupant's move ends a step, so that a record holds the air met up to it, but changes
+  // nothing in the mass balance: the steps go on as they were.
   const double next_change = NextChange(look);
-  const RunClock::Plan plan = clock_->Next(next_change);
+  const double next_move = NextOccupantChange(look);
+  const RunClock::Plan plan = clock_->Next(std::min(next_change, next_move));
+  const auto at = [this](double a, double b) { return std::fabs(a - b) <= clock_->Tolerance(); };
   OutdoorAt(look, terms_.current_outdoor_conc);
   SupplyAir();
   SetRemovalTerms(building_, num_rooms_, flows_, terms_);
@@ -453,7 +457,7 @@ StepStatus ConcentrationRun::Step() {
   const bool last_step = plan.last && whole;
   // The next step starts where something may change: on a change of an input the plan
   // stopped at, or where the step itself was cut short.
-  after_change_ = plan.at_change || !whole || !plan.regular;
+  after_change_ = (plan.at_change && at(plan.end, next_change)) || !whole || !plan.regular;
   clock_->Taken(plan, end_time);
 
   // The step's concentrations hold at its end, where the outdoor value may have changed.
@@ -468,9 +472,10 @@ StepStatus ConcentrationRun::Step() {
     for (int p = 0; p < num_pollutants_; ++p) breathed_[r][p] += arrays_.step_integral[r][p];
 
   if (clock_->IntervalPassed(start)) output_due_ = true;
-  // The records show every change of an input where it happens: a curve's corners are
-  // where the run turned them, and what is read back between records follows the run.
-  if (plan.at_change && whole) output_due_ = true;
+  // An occupant's exposure sums what the run integrated between records, in one room each.
+  // A switch of an input asks for no record of its own: the output rule decides, and what
+  // is read back between records comes from the run's own integrals.
+  if (plan.at_change && whole && at(plan.end, next_move)) output_due_ = true;
   if (last_step) output_due_ = finished_ = true;
   if (output_due_) Record(end);
   if (start > run_end_time_) finished_ = true;
@@ -540,11 +545,11 @@ void ConcentrationRun::Record(float time) {
 }
 
 // The first time after `after` at which some input changes: a source switches, a schedule
-// moves to its next point, the managed period begins or ends, the outdoor air changes.
+// moves to its next point, the managed period begins or ends, the outdoor air changes. An
+// occupant's move is no change of an input.
 double ConcentrationRun::NextChange(double after) const {
   const double t = after;
-  double next =
-      std::min({NextSwitchTime(switches_, t), NextHistoryChange(), NextOccupantChange(t)});
+  double next = std::min(NextSwitchTime(switches_, t), NextHistoryChange());
   if (has_managed_period_) {
     if (managed_start_ > t) next = std::min(next, managed_start_);
     if (managed_end_ > t) next = std::min(next, managed_end_);

@@ -24,6 +24,13 @@ bool PassesEquilibrium(bool releasing, double equilibrium, double conc) {
   return releasing ? equilibrium - conc < -margin : equilibrium - conc > margin;
 }
 
+// A layer whose turn, put at the step's start or end, misplaces no more than this share of
+// the air it meets turns there.
+constexpr double kNegligibleTurn = 1e-5;
+// A layer whose gap to the air closes by less than this share over a step is slow: its drive
+// moves one way within the step.
+constexpr double kSlowLayer = 0.25;
+
 // The stretch of constant inputs, in blocks, that a block of steps is begun for.
 constexpr int kLastingBlocks = 4;
 
@@ -368,7 +375,7 @@ void RoomStepper::StartState(const Solution& solution, int p, const SourceStates
 
 void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
                         const RemovalTerms& terms, const HVACMixing& mixing, double t0, double dt,
-                        bool regular, const SourceStates& sources, const SinkMasses& sinks,
+                        bool by_rows, const SourceStates& sources, const SinkMasses& sinks,
                         const RoomArrays& arrays, Solution& sol) {
   const int np = PollutantCount(building.Scenario);
   const int rooms = layout_.rooms;
@@ -393,7 +400,7 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
   sol.integrals.assign(static_cast<std::size_t>(rooms), PerPollutant<double>{});
   sol.mode_ends.assign(modes, PerPollutant<double>{});
   sol.mode_integrals.assign(modes, PerPollutant<double>{});
-  if (regular) {
+  if (by_rows) {
     const StepRows& rows = cache_.Rows(*sol.system, layout_, np, dt);
     const auto columns = static_cast<std::size_t>(rows.columns);
     std::vector<Lanes>& z = lanes_;
@@ -438,6 +445,8 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
   const double dt = sol.dt;
   double first = dt;
   found.clear();
+  early_turns_.clear();
+  late_turns_.clear();
   const bool filter_may_fill = CapacityLimited(s.HVACType);
   if (!filter_may_fill && releasing_layers_.empty()) return first;
   // (h: where f has changed sign, at most the step.)
@@ -498,28 +507,57 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
       };
       const double start_drive = drive(start_mass, arrays.conc[at.room][p]);
       const double at_start = releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0);
-      if (PassesEquilibrium(releasing, c0 * end_mass / m0, end_conc)) {
-        consider({static_cast<int>(i), p}, value_at, at_start, drive(end_mass, end_conc), dt);
+      // How fast the layer and its room's air close their gap (1/h): a layer faster than the
+      // step may catch up with the air within it, so that neither end shows the pass.
+      const double exchange = static_cast<double>(source.Size) * source.UnitFactor *
+                              conc_per_mass_[p] * source.Params[1][p] /
+                              building.RoomList[at.room].Volume;
+      const double speed = std::fabs(exchange) + std::fabs(source.Params[1][p] * c0 / m0);
+      const double negligible =
+          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(c0 * end_mass / m0));
+      const int turn = static_cast<int>(i) * kMaxPollutants + p;
+      const double at_end = drive(end_mass, end_conc);
+      if (!PassesEquilibrium(releasing, c0 * end_mass / m0, end_conc)) {
+        if (!(releasing && speed * dt > kSlowLayer)) continue;
+        // Where the drive's slope at the start would take it to its turn within the step, it
+        // is looked at there (twice over).
+        const std::vector<double>& z = start_state();
+        const auto rate_of = [&](std::size_t row) {
+          double sum = 0;
+          const auto values = rates.Row(static_cast<int>(row));
+          for (std::size_t j = 0; j < z.size(); ++j) sum += values[j] * z[j];
+          return sum;
+        };
+        const double toward =
+            rate_of(static_cast<std::size_t>(at.room - 1)) - c0 / m0 * rate_of(index);
+        if (!(toward > 0) || at_start >= toward * dt) continue;
+        if (std::fabs(exchange * at_start) * at_start / toward / 2 <= negligible) {
+          early_turns_.push_back(turn);
+          continue;
+        }
+        const double look = std::min(dt, 2 * at_start / toward);
+        const double at_look = value_at(look);
+        if (at_look < 0) consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
         continue;
       }
-      // A layer that follows the air fast may be back at its equilibrium by the step's end
-      // though the air passed it within the step: where the drive heads for its turn at the
-      // start, it is looked at where its slope would take it there (twice over).
-      const std::vector<double>& z = start_state();
-      const auto rate_of = [&](std::size_t row) {
-        double sum = 0;
-        const auto values = rates.Row(static_cast<int>(row));
-        for (std::size_t j = 0; j < z.size(); ++j) sum += values[j] * z[j];
-        return sum;
-      };
-      const double slope = c0 / m0 * (releasing ? rate_of(index) : 0.0) -
-                           rate_of(static_cast<std::size_t>(at.room - 1));
-      const double toward = releasing ? -slope : slope;
-      if (!(toward > 0)) continue;
-      const double look = std::min(dt, 2 * std::fabs(at_start) / toward);
-      const double at_look = value_at(look);
-      if (!(releasing ? at_look < 0 : at_look > 0)) continue;
-      consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
+      // Near its equilibrium a layer exchanges almost nothing: turning it at the step's start
+      // instead of where the air passes puts what it exchanged before the pass, at most its
+      // rate at the start over half that time, in the wrong place. A slow layer's drive grows
+      // steadily after the pass, so that turning it at the step's end misplaces at most its
+      // rate at the end over half the rest. Where that is negligible the step goes on whole;
+      // a layer that follows the air at its equilibrium would otherwise end a step at every
+      // turn of the flows.
+      const double passed = dt * at_start / (at_start - at_end);
+      if (std::fabs(exchange * at_start) * passed / 2 <= negligible) {
+        early_turns_.push_back(turn);
+        continue;
+      }
+      if (speed * dt <= kSlowLayer &&
+          std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible) {
+        late_turns_.push_back(turn);
+        continue;
+      }
+      consider({static_cast<int>(i), p}, value_at, at_start, at_end, dt);
     }
   }
   return first;
@@ -1070,12 +1108,21 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, sources);
   bool regular = step.regular && dt == step.length;
   Solution& sol = *solution_;
-  Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
+  Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
   std::vector<Event> events;
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
   // changes the system before the step; each layer may turn so once.
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
     const double tau = FirstEvent(building, mixing, hvac, sol, sources, sinks, arrays, events);
+    if (!early_turns_.empty()) {
+      // Layers that turn just after the step's start turn at it, and the step is worked out
+      // again; what else it found is looked for again then.
+      for (int turn : early_turns_)
+        step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+      events.clear();
+      Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
+      continue;
+    }
     if (events.empty()) break;
     if (tau > kEventAtStart * sol.dt) {
       Solve(building, flows, terms, mixing, step.start, tau, false, sources, sinks, arrays, sol);
@@ -1088,7 +1135,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
         hvac.Fill(event.p, building.Scenario.FilterCapacity);
     }
     events.clear();
-    Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
+    Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
   }
   for (int r = 1; r <= rooms; ++r)
     for (int p = 0; p < np; ++p)
@@ -1103,6 +1150,10 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
     else
       outcome.filled[event.p] = true;
   }
+  // Turns found where the step was cut short at an earlier event belong to the rest of it.
+  const bool turned = !late_turns_.empty() && events.empty();
+  if (turned)
+    for (int turn : late_turns_) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
   outcome.taken = sol.dt;
   // A step of the grid with constant inputs begins a block of such steps: a long one where
   // they stay constant for several of them, otherwise one of single steps. A long block's
@@ -1110,7 +1161,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
   // a time (flows that change every hour) would stream them through the cache at every
   // meeting for little.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
-  if (regular && events.empty() && sol.inputs.steady)
+  if (regular && events.empty() && !turned && sol.inputs.steady)
     StartBlock(building, sol, !lasting);
   return outcome;
 }

@@ -31,10 +31,12 @@ class RoomStepper {
   struct Step {
     double start = 0;
     double length = 0;
-    // A step of the run's grid, whose matrices are worth keeping; a step cut short at a switch
-    // or an event is worked out for its starting state alone.
+    // A step of the run's grid, which may begin a block of steps. Every step the schedule
+    // gives (cut short at a switch, a move or the run's end too) goes by the kept rows of its
+    // system and length, which a repeating schedule meets again; only a step cut at an event
+    // of its own (a layer's turn, a filter filling) is worked out for its starting state.
     bool regular = true;
-    float step_size = 0.1F;          // the scenario's step, for the switch tolerance
+    float step_size = 0.1F;          // the scenario's step
     float change_threshold = 0.02F;  // the relative change that makes a record due
     // Some input may change at the step's start (a switch, a point of a history, the first
     // step): the sources are looked up again.
@@ -67,7 +69,7 @@ class RoomStepper {
   struct Solution;
   struct Event;
   void Solve(BuildingRecord& building, const WorkingFlows& flows, const RemovalTerms& terms,
-             const HVACMixing& mixing, double t0, double dt, bool regular,
+             const HVACMixing& mixing, double t0, double dt, bool by_rows,
              const SourceStates& sources, const SinkMasses& sinks, const RoomArrays& arrays,
              Solution& sol);
   void StartState(const Solution& solution, int p, const SourceStates& sources,
@@ -112,6 +114,9 @@ class RoomStepper {
   StepSources step_sources_;
   StepCache cache_;
   std::vector<int> releasing_layers_;  // the layers 1 of sources in rooms
+  // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
+  std::vector<int> early_turns_;
+  std::vector<int> late_turns_;
   // Kept from step to step, so that a step allocates nothing.
   std::unique_ptr<Solution> solution_;
   std::vector<double> start_;

@@ -9,9 +9,12 @@
 namespace quarn {
 namespace {
 
-// Step lengths are told apart as bits: the grid gives a step the same double each time.
+// Step lengths that differ by less than this (h) are one: the times a step cut short starts
+// and ends at differ from those of its namesakes by their rounding.
+constexpr double kSameLength = 1e-9;
+
 bool SameStep(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return std::fabs(a - b) <= kSameLength;
 }
 
 // The step matrices among `kept` for the step dt, or null.
@@ -274,8 +277,9 @@ const StepRows* StepCache::SuccessorRows(const System& system, double dt) const 
 const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int pollutants,
                                 double dt) {
   if (const StepRows* kept = KeptRows(system.steps, dt)) return *kept;
-  // A system is stepped with few lengths (the typed step and the grown ones).
-  constexpr std::size_t kStepLengthsKept = 4;
+  // A system is stepped with few lengths: the typed step, the grown ones, and those that a
+  // repeating schedule cuts.
+  constexpr std::size_t kStepLengthsKept = 8;
   if (system.steps.size() >= kStepLengthsKept) system.steps.erase(system.steps.begin());
   StepRows& rows = system.steps.emplace_back();
   const int size = layout.Size();

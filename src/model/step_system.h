@@ -170,7 +170,9 @@ class StepCache {
   // The system of `key`, assembled when it was not kept.
   System& Find(const BuildingRecord& building, const StateLayout& layout, const SystemKey& key,
                int pollutants, const PerPollutant<float>& conc_per_mass);
-  // The step matrices of `system` for the step dt, worked out when not kept.
+  // The step matrices of `system` for the step dt, worked out when not kept. Lengths that
+  // differ only by the rounding of the times they lie between count as one: a schedule that
+  // repeats cuts its steps to the same lengths again.
   const StepRows& Rows(System& system, const StateLayout& layout, int pollutants, double dt);
   // The block rows of `system` for the step dt, worked out when not kept.
   const BlockRows& Block(System& system, const BuildingRecord& building, const StateLayout& layout,

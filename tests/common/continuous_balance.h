@@ -18,16 +18,21 @@ namespace quarn::testing {
 // The age at which an R/T source starts to emit, 0.05 day, compared as the program does.
 inline const double kRTStart = 24.0 * static_cast<double>(0.05F);
 
-
 // The repeat period of a source's cycles, h (0: they happen once).
 inline double PeriodOf(const SourceRecord& s) {
   switch (s.CycleRepeats[0]) {
-    case 'H': return 1;
-    case 'D': return 24;
-    case 'W': return 168;
-    case 'M': return 720;
-    case 'O': return s.NumCycles > 0 ? static_cast<double>(s.TimeOff[s.NumCycles]) : 0.0;
-    default: return 0;
+    case 'H':
+      return 1;
+    case 'D':
+      return 24;
+    case 'W':
+      return 168;
+    case 'M':
+      return 720;
+    case 'O':
+      return s.NumCycles > 0 ? static_cast<double>(s.TimeOff[s.NumCycles]) : 0.0;
+    default:
+      return 0;
   }
 }
 
@@ -59,7 +64,8 @@ inline std::vector<double> SwitchesOf(const BuildingRecord& b, double hours) {
         for (int cycle = 1; cycle <= src.NumCycles; ++cycle) {
           out.push_back(base + static_cast<double>(src.TimeOn[cycle]));
           out.push_back(base + static_cast<double>(src.TimeOff[cycle]));
-          if (src.Model == 4) out.push_back(base + static_cast<double>(src.TimeOn[cycle]) + kRTStart);
+          if (src.Model == 4)
+            out.push_back(base + static_cast<double>(src.TimeOn[cycle]) + kRTStart);
         }
         if (!(period > 0)) break;
       }
@@ -299,9 +305,9 @@ inline void Integrate(Reference& ref, double t0, double t1, std::vector<double>&
   }
 }
 
-
 // The reference's state at each of `times` (ascending), restarting at every switch.
-inline std::vector<std::vector<double>> ReferenceAt(Reference& ref, const std::vector<double>& switches,
+inline std::vector<std::vector<double>> ReferenceAt(Reference& ref,
+                                                    const std::vector<double>& switches,
                                                     const std::vector<double>& times,
                                                     std::vector<double>& y) {
   std::vector<std::vector<double>> at;

@@ -1179,7 +1179,7 @@ TEST_F(ConcentrationRunTest, GrownStepEndsExactlyOnADailySwitch) {
                                  [](const Recorder::Rec& r) { return r.time > 56; });
   ASSERT_NE(next, rec_.records.end());
   EXPECT_NEAR(next->total_emitted, 20 + 10 * (next->time - 56), 1e-3);
-  EXPECT_NE(Bytes(b.ConcWorkFile).find("\n 32 , 0 ,"), std::string::npos);
+  EXPECT_NE(std::find(ends.begin(), ends.end(), 32.0F), ends.end());
 }
 
 TEST_F(ConcentrationRunTest, SourcesRaiseASealedRoomInTheScenarioUnits) {

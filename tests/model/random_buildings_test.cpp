@@ -75,6 +75,14 @@ float OffGrid(std::mt19937& rng, double from, double to) {
   }
 }
 
+// A time within a thousandth of an hour (a boundary of every step the cases use) of a whole
+// hour, typed to four decimals.
+float NearAnHour(std::mt19937& rng, double to) {
+  const double hour = 1 + std::floor(std::uniform_real_distribution<double>(0, to - 1)(rng));
+  const double off = 1e-4 * static_cast<double>(1 + rng() % 9) * (rng() % 2 == 0 ? 1 : -1);
+  return static_cast<float>(hour + off);
+}
+
 Case RandomCase(std::mt19937& rng, double hours) {
   std::uniform_real_distribution<double> u(0, 1);
   const auto pick = [&](double a, double b) { return static_cast<float>(a + (b - a) * u(rng)); };
@@ -108,7 +116,7 @@ Case RandomCase(std::mt19937& rng, double hours) {
   }
   // Rooms joined in a chain with a few doors across; each room's natural flows balance.
   for (int r = 1; r <= n; ++r) {
-    b.RoomList[r].Volume = pick(5, 80);
+    b.RoomList[r].Volume = chance(0.2) ? pick(1, 5) : pick(5, 80);
     for (int p = 0; p < np; ++p) s.InitialConc[r][p] = chance(0.5) ? pick(0, 5) : 0.0F;
   }
   for (int r = 1; r < n; ++r) {
@@ -166,10 +174,12 @@ Case RandomCase(std::mt19937& rng, double hours) {
       src.Size = pick(0.5, 5);
       src.NumCycles = static_cast<int16_t>(1 + rng() % 2);
       src.CycleRepeats = chance(0.3) ? "D" : "N";
-      float on = OffGrid(rng, 0, hours / 3);
+      float on = chance(0.2) ? NearAnHour(rng, hours / 3) : OffGrid(rng, 0, hours / 3);
       for (int cycle = 1; cycle <= src.NumCycles; ++cycle) {
         src.TimeOn[cycle] = on;
-        src.TimeOff[cycle] = OffGrid(rng, on + 0.3, on + hours / 3);
+        // Now and then an on-period shorter than a thousandth of the longest step.
+        src.TimeOff[cycle] = chance(0.1) ? on + 1e-4F * static_cast<float>(1 + rng() % 9)
+                                         : OffGrid(rng, on + 0.3, on + hours / 3);
         on = OffGrid(rng, src.TimeOff[cycle] + 0.2, src.TimeOff[cycle] + 3);
       }
       if (src.CycleRepeats == "D" && src.TimeOff[src.NumCycles] > 23.5F) src.CycleRepeats = "N";
@@ -179,7 +189,8 @@ Case RandomCase(std::mt19937& rng, double hours) {
           case 0:  // C0, k1, M01, -, k2, M02
             q[0][p] = pick(1, 20);
             q[1][p] = pick(0.1, 3);
-            q[2][p] = pick(5, 200);
+            // A layer of a small mass follows the air fast.
+            q[2][p] = chance(0.3) ? pick(0.05, 2) : pick(5, 200);
             q[4][p] = chance(0.5) ? pick(0.05, 1) : 0.0F;
             q[5][p] = q[4][p] > 0 ? pick(5, 200) : 0.0F;
             break;
