@@ -31,17 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using quarn::BuildingRecord;
 
+using quarn::bench::CountingObserver;
 using quarn::bench::Seconds;
 using quarn::bench::Stopwatch;
-
-class CountingObserver : public quarn::RunObserver {
- public:
-  long steps = 0;
-  bool StepDone(float) override {
-    ++steps;
-    return false;
-  }
-};
+using quarn::bench::TimedRun;
 
 // Formatting and writing the same count of records of the same width through the work file's
 // own record writer, with nothing computed: what the run cannot go below. The run and the
@@ -70,20 +63,6 @@ Seconds TextFloor(const std::string& path, long records, int width) {
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
   out.close();
   return watch.Elapsed();
-}
-
-// The time of a run of b, or nothing (the benchmark marked as failed, with the run's
-// message) when the run did not complete.
-std::optional<Seconds> TimedRun(BuildingRecord& b, const quarn::RunSettings& settings,
-                                CountingObserver& observer, benchmark::State& state) {
-  quarn::bench::QuietPrompt prompt;
-  const Stopwatch watch;
-  const quarn::RunOutcome outcome =
-      quarn::RunConcentrationCalculation(b, settings, prompt, observer);
-  const Seconds run = watch.Elapsed();
-  if (outcome == quarn::RunOutcome::Completed) return run;
-  state.SkipWithError(("run failed: " + prompt.last).c_str());
-  return std::nullopt;
 }
 
 // Where the machine does not let a process count its instructions, callgrind counts them over

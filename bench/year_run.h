@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -119,6 +121,28 @@ class InstructionCounter {
  private:
   int fd_ = -1;
 };
+
+class CountingObserver : public RunObserver {
+ public:
+  long steps = 0;
+  bool StepDone(float) override {
+    ++steps;
+    return false;
+  }
+};
+
+// The time of a run of b, or nothing (the benchmark marked as failed, with the run's
+// message) when the run did not complete.
+inline std::optional<Seconds> TimedRun(BuildingRecord& b, const RunSettings& settings,
+                                       CountingObserver& observer, benchmark::State& state) {
+  QuietPrompt prompt;
+  const Stopwatch watch;
+  const RunOutcome outcome = RunConcentrationCalculation(b, settings, prompt, observer);
+  const Seconds run = watch.Elapsed();
+  if (outcome == RunOutcome::Completed) return run;
+  state.SkipWithError(("run failed: " + prompt.last).c_str());
+  return std::nullopt;
+}
 
 inline double SecondsSince(double start) {
   return ThreadSeconds() - start;
