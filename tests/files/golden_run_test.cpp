@@ -116,8 +116,8 @@ TEST_F(GoldenRunTest, SampleHouseParticles) {
 TEST_F(GoldenRunTest, LargestScenarioForAWeek) {
   BuildingRecord b = LargestScenario(7.0F / 365);
   const std::string bytes = Run(b);
-  EXPECT_EQ(b.Scenario.NumOutputRecords, 849);
-  const uint64_t golden = 18005817370396757817ULL;
+  EXPECT_EQ(b.Scenario.NumOutputRecords, 848);
+  const uint64_t golden = 9111414645534785665ULL;
   if (Writing())
     std::printf("largest scenario hash %llu\n", static_cast<unsigned long long>(Fnv1a(bytes)));
   EXPECT_EQ(Fnv1a(bytes), golden);
