@@ -195,8 +195,9 @@ void SummaryForm::PrintSummary() {
   const BuildingRecord& b = ctx_.state.Building;
   // One pollutant at a time: the page says which.
   PrintStampedGrid(ctx_.printer, Grid1(),
-                   "Summary of results for " + b.ID + " " + b.Scenario.Name + ", pollutant " +
-                       FromQt(pollutant_->text()));
+                   WithRunEnd("Summary of results for " + b.ID + " " + b.Scenario.Name +
+                                  ", pollutant " + FromQt(pollutant_->text()),
+                              ctx_.state));
 }
 
 void SummaryForm::StepPollutant(int step) {
@@ -213,7 +214,9 @@ void FillSummaryGrid(SummaryForm& form) {
   grid.setVisible(true);
   form.PollutantNumber().setText("0");
   form.BuildingLabel().setText(ToQt(b.ID));
-  form.ScenarioLabel().setText(ToQt(s.Name));
+  // A stopped run's figures are of the hours it ran, and the summary says so by its name.
+  const std::string stopped = StoppedRunText(s);
+  form.ScenarioLabel().setText(ToQt(stopped.empty() ? s.Name : s.Name + "   (" + stopped + ")"));
   grid.Clear();
   grid.SetRows(kRows);
   grid.SetCols(kCols);

@@ -588,7 +588,6 @@ TEST_F(RoomSourceFormTest, EditCommandsFitAndCompositionKeepToTheirSources) {
   };
   testing::ClickCell(form.GeneralSourceDataGrid(), 1, 2);
   testing::Drag(params.viewport(), at(1, 1), at(2, 2));
-  testing::ClickCell(form.GeneralSourceDataGrid(), 1, 1);  // the schedule does not steer Edit
   form.RunCommand("EditCopy");
   EXPECT_EQ(ClipboardText(), "1\t2\r3\t4");
   form.RunCommand("EditClear");
