@@ -435,7 +435,8 @@ bool GridEdit::PasteWrites(const GridBlock& block, const ClipboardBlock& clip,
   // a cell the program fills itself would lose it without a word.
   for (CellWrite& w : writes) {
     if (is_typable_ && !is_typable_(w.row, w.col)) {
-      prompt_.Message("Error.  Nothing was pasted.  The data reach " + CellName(grid_, w.row, w.col) +
+      prompt_.Message("Error.  Nothing was pasted.  The data reach " +
+                          CellName(grid_, w.row, w.col) +
                           ", which the program fills itself: nothing can be typed there.",
                       "Error", MessageIcon::Exclamation);
       return false;

@@ -215,12 +215,13 @@ void WritePeaks(FlexGrid& grid, const BuildingRecord& building, int rooms,
   for (size_t p = 0; p < columns.size(); ++p) {
     for (int r = 1; r <= rooms; ++r) {
       const int i = static_cast<int>(p) * rooms + r;
-      grid.SetTextMatrix(0, first + i,
-                         "Peak Conc " + ColumnHeading(building, r, static_cast<int>(p), columns[p]));
+      grid.SetTextMatrix(
+          0, first + i, "Peak Conc " + ColumnHeading(building, r, static_cast<int>(p), columns[p]));
       std::optional<float> peak;
       if (static_cast<size_t>(i - 1) < peaks.size()) peak = peaks[static_cast<size_t>(i - 1)];
       if (columns.size() == 1) {
-        const float room_peak = columns[p].Shown(building.Scenario.PeakConc[static_cast<size_t>(r)]);
+        const float room_peak =
+            columns[p].Shown(building.Scenario.PeakConc[static_cast<size_t>(r)]);
         peak = peak ? std::max(*peak, room_peak) : room_peak;
       }
       if (peak) grid.SetTextMatrix(1, first + i, FormatSingle(*peak));

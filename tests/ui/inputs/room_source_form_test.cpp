@@ -578,6 +578,28 @@ TEST_F(RoomSourceFormTest, TvocPropertiesOfTheComponents) {
   EXPECT_EQ(form.ParameterGrid().TextMatrix(1, 1), "2.6");
 }
 
+// A paste lands in the grid whose cell the user chose: the schedule's Size, by Ctrl+V and
+// by Edit > Paste, never the parameters' cell that was selected before.
+TEST_F(RoomSourceFormTest, APasteLandsInTheScheduleWhenItsCellIsChosen) {
+  s.Sources[2][1].Params[0] = {1, 3};
+  RoomSourceForm& form = Open(2);
+  FlexGrid& schedule = form.GeneralSourceDataGrid();
+  FlexGrid& params = form.ParameterGrid();
+  testing::ClickCell(params, 1, 1);
+  testing::ClickCell(schedule, 1, 2);
+  SetClipboardText("5");
+  testing::Key(Qt::Key_V, "\x16", Qt::ControlModifier);
+  EXPECT_EQ(schedule.TextMatrix(1, 2), "5");
+  EXPECT_EQ(params.TextMatrix(1, 1), "1");
+  SetClipboardText("7");
+  testing::ChooseMenu(form, {"edit", "EditPaste"});
+  EXPECT_EQ(schedule.TextMatrix(1, 2) + " " + params.TextMatrix(1, 1), "7 1");
+  EXPECT_TRUE(prompt.shown.empty());
+  testing::ChooseMenu(form, {"Transfer"});
+  EXPECT_FLOAT_EQ(s.Sources[2][1].Size, 7);
+  EXPECT_FLOAT_EQ(s.Sources[2][1].Params[0][0], 1);
+}
+
 TEST_F(RoomSourceFormTest, EditCommandsFitAndCompositionKeepToTheirSources) {
   s.Sources[2][1].Params[0] = {1, 3};
   s.Sources[2][1].Params[1] = {2, 4};

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "platform/qt_text.h"
 #include "platform/user_input.h"
 #include "platform/window_registry.h"
+#include "text/number_text.h"
 #include "ui/common/about_form.h"
 #include "ui/common/changes_form.h"
 #include "ui/grids/scenario_grid.h"
@@ -37,6 +39,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/scenario_editor.h"
 #include "ui/main/splash_form.h"
+#include "ui/results/summary_form.h"
 
 namespace quarn {
 namespace {
@@ -733,6 +736,23 @@ TEST_F(ConcentrationRunTest, StopEndsTheRunWithACompleteWorkFile) {
   const auto lines = std::count(work.begin(), work.end(), '\n');
   EXPECT_GE(lines, 2);
   EXPECT_LT(state->Building.Scenario.LastOutputTime, 10 * 8760.0f);
+  // Where it stopped is said wherever its results appear, at the last record's time.
+  const std::string stopped = "Run stopped at " +
+                              FormatPattern(state->Building.Scenario.LastOutputTime, "#,0.0## h") +
+                              " of 175,200.0 h";
+  EXPECT_TRUE(FromQt(form->statusBar()->currentMessage())
+                  .starts_with("Concentration r" + stopped.substr(1) + "."))
+      << FromQt(form->statusBar()->currentMessage());
+  form->RunCommand("DisplaySummary");
+  auto* summary = AppWindows().Find<SummaryForm>();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(FromQt(summary->windowTitle()), "Summary Output - " + stopped);
+  EXPECT_EQ(FromQt(summary->ScenarioLabel().text()),
+            state->Building.Scenario.Name + "   (" + stopped + ")");
+  dialogs.answers.push_back(Path("stopped.SUM"));
+  summary->RunCommand("filesave");
+  EXPECT_TRUE(ReadAll(Path("stopped.SUM")).ends_with("\r\n" + stopped + "\r\n"));
+  AppWindows().Unload<SummaryForm>();
 
   // A second run asks first; No leaves the results alone.
   prompt.answers.push_back(Answer::No);
@@ -742,6 +762,44 @@ TEST_F(ConcentrationRunTest, StopEndsTheRunWithACompleteWorkFile) {
             "You have already calculated concentrations for this scenario. Do you wish to "
             "continue? ");
   EXPECT_EQ(ReadAll(state->Building.ConcWorkFile), work);
+}
+
+// The run of 24 h is no result of the scenario changed to 12 h: Display, Plot and Save refuse
+// it with a message, and Save summary in a summary left open writes nothing.
+TEST_F(ConcentrationRunTest, AChangedScenarioRefusesTheResultsOfTheRunBefore) {
+  ASSERT_NEAR(state->Building.Scenario.YearsSimulated * 8760, 24, 1e-4);
+  form->RunCommand("CalculateConcentration");
+  ASSERT_TRUE(state->ConcentrationsCalculated);
+  form->RunCommand("Scenarios");
+  auto* editor = AppWindows().Find<ScenarioEditor>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(testing::ShowActive(*editor));
+  editor->ScenarioSS().setFocus();
+  editor->ScenarioSS().SetRowCol(scenario_row::kHours, 1);
+  testing::Type("12");
+  testing::Enter();
+  testing::ProcessEvents();
+  editor->RunCommand("Transfer");
+  ASSERT_NEAR(state->Building.Scenario.YearsSimulated * 8760, 12, 1e-4);
+  for (const char* command :
+       {"DisplaySummary", "DisplayConcentration", "plotallrooms", "FileConcen", "FileResults"}) {
+    prompt.shown.clear();
+    form->RunCommand(command);
+    ASSERT_EQ(prompt.shown.size(), 1U) << command;
+    EXPECT_EQ(prompt.shown[0].text,
+              "Error.  The scenario has changed since the last calculation.  Calculate the "
+              "concentrations again.")
+        << command;
+  }
+  EXPECT_EQ(AppWindows().Find<SummaryForm>(), nullptr);
+  EXPECT_TRUE(dialogs.asked.empty());
+  SummaryForm* summary = ShowSummary(*context, nullptr);
+  dialogs.answers.push_back(Path("changed.SUM"));
+  summary->RunCommand("filesave");
+  EXPECT_EQ(prompt.shown.back().text.substr(0, 46),
+            "Error.  The scenario has changed since the las");
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("changed.SUM")));
 }
 
 TEST_F(ConcentrationRunTest, AFailedRunLeavesNoResults) {
