@@ -120,18 +120,27 @@ bool ReadsAsNumber(const std::string& entry, const std::string& cell_text) {
   return !unit.empty() && UnitAfterNumber(entry) == unit;
 }
 
+// The entry as a message quotes it: a long one (a pasted block of digits) by its start and
+// end, so that the message box stays readable.
+std::string Quoted(const std::string& entry) {
+  constexpr size_t kLongest = 40;
+  if (entry.size() <= kLongest) return "\"" + entry + "\"";
+  return "\"" + entry.substr(0, kLongest / 2) + "..." + entry.substr(entry.size() - kLongest / 4) +
+         "\" (" + std::to_string(entry.size()) + " characters)";
+}
+
 }  // namespace
 
 std::string NumberEntryFault(const std::string& entry, const std::string& cell_text) {
   if (IsBlankText(entry)) return {};
-  const std::string quoted = "\"" + entry + "\" is not a number.  ";
+  const std::string quoted = Quoted(entry) + " is not a number.  ";
   if (!CommasGroupThousands(entry)) {
     return quoted + "Decimals take a point (2.5); a comma can only separate thousands (1,500).";
   }
   if (ReadsAsNumber(entry, cell_text)) {
     // Stored, it would be the largest number the program holds, not the one typed.
     if (InSingleRange(entry)) return {};
-    return "\"" + entry + "\" " + kBeyondRange;
+    return Quoted(entry) + " " + kBeyondRange;
   }
   return quoted +
          "A number is written with digits, a point for decimals (2.5), a sign and a power of "
