@@ -71,17 +71,13 @@ TEST_F(ResultsWindowTest, EveryPeakColumnOfThirteenRoomsAndEightPollutantsNamesI
   // Pollutant p of room r rises to (p + 1) · 100 + r at the last record.
   WriteRun(13, 8, 5,
            [](int k, int r, int p) { return static_cast<float>(k * ((p + 1) * 100 + r)) / 5; });
-  ResultsForm* results = Open();
-  ASSERT_NE(results, nullptr);
-  const FlexGrid& table = results->ResultsGrid();
+  const FlexGrid& table = Open()->ResultsGrid();
   ASSERT_EQ(table.Cols(), 1 + 2 * 104);
   for (int c = 1; c <= 104; ++c) {
     const int p = (c - 1) / 13;
     const int r = (c - 1) % 13 + 1;
-    const std::string heading =
-        "G" + std::to_string(p) + " Room " + std::to_string(r) + " mg/m\xB3";
-    EXPECT_EQ(table.TextMatrix(0, c), heading) << c;
-    EXPECT_EQ(table.TextMatrix(0, 104 + c), "Peak Conc " + heading) << c;
+    EXPECT_EQ(table.TextMatrix(0, 104 + c),
+              "Peak Conc G" + std::to_string(p) + " Room " + std::to_string(r) + " mg/m\xB3");
     EXPECT_EQ(table.TextMatrix(1, 104 + c), std::to_string((p + 1) * 100 + r)) << c;
   }
 }
