@@ -88,7 +88,24 @@ std::string_view CumulativeCells(std::string_view line, char separator) {
   return line.substr(first + 1, line.size() - first - 2);
 }
 
+// The stopped run's line after all the others.
+void PutStopLine(LineWriter& out, const ScenarioRecord& scenario) {
+  const std::string stopped = StoppedRunText(scenario);
+  if (stopped.empty()) return;
+  out.Put(stopped);
+  out.NewLine();
+}
+
 }  // namespace
+
+std::string StoppedRunText(const ScenarioRecord& scenario) {
+  if (!scenario.RunStopped) return {};
+  // The run's end as the run works it out, in hours as the program shows them.
+  const float end = scenario.YearsSimulated * 24 * 365;
+  constexpr const char* kHours = "#####,0.0## h";
+  return "Run stopped at " + FormatPattern(scenario.LastOutputTime, kHours) + " of " +
+         FormatPattern(end, kHours);
+}
 
 bool WriteConcentrationFile(const BuildingRecord& building, char separator,
                             const std::string& file_name, Prompt& prompt) {
@@ -137,6 +154,7 @@ bool WriteConcentrationFile(const BuildingRecord& building, char separator,
     values.assign(work.Concentrations().begin(), work.Concentrations().end());
     PutConcRow(out, work.Time(), values, sep);
   }
+  PutStopLine(out, scenario);
   return item_file::Save(file_name, out.Bytes(), prompt);
 }
 
@@ -195,6 +213,7 @@ bool WriteExposureFile(const BuildingRecord& building, char separator, const std
     }
     out.NewLine();
   }
+  PutStopLine(out, scenario);
   return item_file::Save(file_name, out.Bytes(), prompt);
 }
 
@@ -251,6 +270,7 @@ bool WriteAverageExposureFile(const BuildingRecord& building, char separator,
     }
     out.NewLine();
   }
+  PutStopLine(out, scenario);
   return item_file::Save(file_name, out.Bytes(), prompt);
 }
 
@@ -285,6 +305,7 @@ bool WriteSummaryFile(const BuildingRecord& building, CalculatedResults calculat
       number(f.cancer_risk, "CancerRiskResult");
     }
   }
+  PutStopLine(out, scenario);
   return item_file::Save(file_name, out.Bytes(), check, prompt);
 }
 
@@ -322,6 +343,7 @@ void PutRiskNotes(LineWriter& out, const ScenarioRecord& scenario, const Polluta
          (i < occupants.size() ? occupants[i].conversion : std::string()));
   }
   line("Individual risk is the lifetime cancer risk at the period's mean concentration");
+  PutStopLine(out, scenario);
 }
 
 }  // namespace
@@ -384,6 +406,7 @@ bool WriteRiskAnalysisFile(const BuildingRecord& building, const RiskAnalysisTex
     out.Put(t);
     out.NewLine();
   }
+  PutStopLine(out, scenario);
   return item_file::Save(file_name, out.Bytes(), prompt);
 }
 

@@ -19,6 +19,12 @@ namespace quarn {
 // failure is a message ("Error.  " and what went wrong, title "Error") and a false result.
 // Nothing here checks that a run was made: the callers test their calculated flags.
 
+// How the results of a run stopped before its end say so, wherever they appear: "Run stopped
+// at 8,296.8 h of 8,760.0 h" (the last record's time of the simulated hours); empty for a
+// run that went to its end. Every writer below puts it on a line after the file's own lines,
+// so that a reader of those still finds each where it was.
+std::string StoppedRunText(const ScenarioRecord& scenario);
+
 // Concentrations (".con") from building.ConcWorkFile: the title, the rooms' and pollutants'
 // names and the unit of the columns, then every record, one row each.
 bool WriteConcentrationFile(const BuildingRecord& building, char separator,

@@ -275,7 +275,11 @@ std::optional<std::vector<double>> ReadHVACFlowFile(int num_rooms, const std::st
   if (!RoomsFit(num_rooms)) return std::nullopt;
   std::vector<double> cells(static_cast<std::size_t>(num_rooms + 1) * kHVACColumns);
   if (!ReadItems(file_name, prompt, [&](Input& in) {
-        for (double& cell : cells) cell = in.Double();
+        for (double& cell : cells) {
+          cell = in.Double();
+          // The flows go into Singles: a larger one is no flow this file was written with.
+          if (!AsSingle(cell)) throw Damaged{};
+        }
       })) {
     return std::nullopt;
   }

@@ -238,6 +238,8 @@ struct ScenarioRecord {
   std::string RunLabel;
   int32_t NumOutputRecords = 0;
   float LastOutputTime = 0;
+  // The last run was stopped by the user before its end; kept in no file.
+  bool RunStopped = false;
   std::string ExposureFileBase;
   int16_t NumOccupants = 0;
   std::string ExposureMode;  // "I" inhalation

@@ -57,6 +57,9 @@ void Include(std::optional<Range>& range, double v) {
 // one around its minimum.
 Range Widened(Range r) {
   if (r.high > r.low) return r;
+  // Nothing but zeros (no hours above a level): the axis starts at 0, as it does for any
+  // other bars, never below it.
+  if (r.low == 0) return {0, 1};
   const double half = std::max(0.5, std::abs(r.low) / 2);
   return {r.low - half, r.low + half};
 }

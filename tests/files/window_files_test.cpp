@@ -212,6 +212,9 @@ TEST_F(WindowFiles, HVACFlowCellsRoundTripInDoublePrecision) {
   EXPECT_NEAR((*back)[5], 1.0 / 3.0, 1e-15);
   // The file of a two-room building is too short for three rooms.
   EXPECT_FALSE(ReadHVACFlowFile(3, path, prompt_).has_value());
+  // A flow past the range of the scenario's numbers is refused, not stored as the largest.
+  ASSERT_TRUE(WriteHVACFlowFile({0, 0, 0, 1e39, 0, 0, 0, 0, 0}, 2, path, prompt_));
+  EXPECT_FALSE(ReadHVACFlowFile(2, path, prompt_).has_value());
   // A grid of the wrong size is a fault of the caller: nothing is written.
   EXPECT_FALSE(WriteHVACFlowFile({1, 2}, 2, Path("bad.HVA"), prompt_));
 }

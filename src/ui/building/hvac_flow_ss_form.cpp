@@ -77,7 +77,12 @@ HVACFlowSSForm::HVACFlowSSForm(MainContext& context)
   layout->addWidget(grid_, 1);
   setCentralWidget(central);
 
-  AddEditSession(*grid_, *edit_cell_, true);
+  // The totals and the Outdoors row's exhaust are the grid's own, never typed.
+  AddEditSession(*grid_, *edit_cell_, true).SetTypableCells([this](int row, int col) {
+    const HVACGridFrame f = Frame();
+    return row >= f.Outdoors() && row < f.Totals() && col >= f.Supply() && col <= f.Exhaust() &&
+           !(row == f.Outdoors() && col == f.Exhaust());
+  });
   CountAsEdits({start_time_, stop_time_});
   connect(grid_, &FlexGrid::LeaveCell, this, [this] {
     if (cursor_events_) left_col_ = grid_->Col();

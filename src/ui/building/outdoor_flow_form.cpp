@@ -41,7 +41,10 @@ OutdoorFlowForm::OutdoorFlowForm(MainContext& context)
   edit_cell_ = parts.edit_cell;
   grid_ = parts.grid;
 
-  AddEditSession(*grid_, *edit_cell_, true);
+  // The totals row under the rooms is worked out from them, never typed.
+  AddEditSession(*grid_, *edit_cell_, true).SetTypableCells([this](int row, int) {
+    return row <= LastRoomRow();
+  });
   // After the session's own key handling, which opens the box on F2.
   connect(grid_, &FlexGrid::KeyDown, this, &OutdoorFlowForm::GridKeyDown);
   connect(grid_, &FlexGrid::EnterCell, this, &OutdoorFlowForm::GridEnterCell);

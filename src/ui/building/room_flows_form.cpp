@@ -63,7 +63,10 @@ RoomFlowsForm::RoomFlowsForm(MainContext& context)
   parts.top->insertWidget(3, room_name_, 1);
 
   // Number-only: a grouped "1,500" would otherwise be stored as 1.
-  AddEditSession(*grid_, *edit_cell_, true);
+  // The totals row under the rooms is worked out from them, never typed.
+  AddEditSession(*grid_, *edit_cell_, true).SetTypableCells([this](int row, int) {
+    return row <= LastFlowRow();
+  });
   // After the session's own key handling, which opens the box on F2.
   connect(grid_, &FlexGrid::KeyDown, this, &RoomFlowsForm::GridKeyDown);
   connect(grid_, &FlexGrid::EnterCell, this, &RoomFlowsForm::GridEnterCell);

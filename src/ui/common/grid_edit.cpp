@@ -128,6 +128,10 @@ void GridEdit::SetNumericOnly(bool numeric_only) {
   is_number_cell_ = [numeric_only](int, int) { return numeric_only; };
 }
 
+void GridEdit::SetTypableCells(std::function<bool(int row, int col)> is_typable) {
+  is_typable_ = std::move(is_typable);
+}
+
 bool GridEdit::IsNumberCell(int row, int col) const {
   return is_number_cell_ && is_number_cell_(row, col);
 }
@@ -181,7 +185,7 @@ void GridEdit::GridKeyPress(int& key_ascii) {
   // The key that opens the box is refused as the box would refuse it.
   if (IsNumberCell(grid_.Row(), grid_.Col()) && !IsNumberEntryCharacter(ch)) return;
   if (!grid_.HasCurrentCell() || grid_.Col() < grid_.FixedCols() ||
-      grid_.Row() < grid_.FixedRows()) {
+      grid_.Row() < grid_.FixedRows() || (is_typable_ && !is_typable_(grid_.Row(), grid_.Col()))) {
     return;
   }
   if (!EndPendingEdit()) return;
@@ -427,8 +431,16 @@ bool GridEdit::PasteWrites(const GridBlock& block, const ClipboardBlock& clip,
       writes.push_back({block.top + i, c, fields[field]});
     }
   }
-  // Every value is judged as if it were typed into its cell, before the first is written.
+  // Every value is judged as if it were typed into its cell, before the first is written;
+  // a cell the program fills itself would lose it without a word.
   for (CellWrite& w : writes) {
+    if (is_typable_ && !is_typable_(w.row, w.col)) {
+      prompt_.Message("Error.  Nothing was pasted.  The data reach " +
+                          CellName(grid_, w.row, w.col) +
+                          ", which the program fills itself: nothing can be typed there.",
+                      "Error", MessageIcon::Exclamation);
+      return false;
+    }
     const bool numeric = IsNumberCell(w.row, w.col);
     const std::string fault = EntryFault(w.row, w.col, w.text, numeric);
     if (!fault.empty()) {

@@ -65,6 +65,11 @@ class GridEdit : public QObject {
   void SetNumericOnly(bool numeric_only);
   bool IsNumberCell(int row, int col) const;
 
+  // Which cells the user may type in, beyond the fixed rows and columns (all by default): a
+  // row the window works out (a totals row) opens no edit, and a paste that reaches it is
+  // refused whole.
+  void SetTypableCells(std::function<bool(int row, int col)> is_typable);
+
   // Whether the other cells' texts go into the building and scenario files, which refuse, typed
   // or pasted, a text they could not give back as it was typed (FileTextFault).
   void SetFileText(bool file_text) { file_text_ = file_text; }
@@ -148,6 +153,7 @@ class GridEdit : public QObject {
   EditCellBox& box_;
   Prompt& prompt_;
   std::function<bool(int, int)> is_number_cell_;
+  std::function<bool(int, int)> is_typable_;
   bool file_text_ = false;
   // Whether the edit open now is a number's, as the session was when it opened: a click on
   // a text column that ends it must not let a comma through.

@@ -33,9 +33,16 @@ InputForm::InputForm(MainContext& context, const char* object_name, const char* 
   setWindowTitle(ToQt(caption));
   // The Edit commands act on the grid the user worked in last.
   focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr) return;
     for (size_t i = 0; i < sessions_.size(); ++i) {
-      if (now != nullptr && (now == sessions_[i].grid || now == sessions_[i].box)) target_ = i;
+      if (now == sessions_[i].grid || now == sessions_[i].box) {
+        target_ = i;
+        return;
+      }
     }
+    // A grid of the window that takes no typing is chosen too: no Edit command may act on
+    // another grid than the one the user sees selected.
+    if (qobject_cast<FlexGrid*>(now) != nullptr && isAncestorOf(now)) target_ = sessions_.size();
   });
 }
 
@@ -193,7 +200,13 @@ void InputForm::Perform(MenuRole role) {
 
 void InputForm::EditCommand(MenuRole role) {
   GridEdit* edit = EditTarget();
-  if (edit == nullptr) return;
+  if (edit == nullptr) {
+    if (role == MenuRole::Paste && !sessions_.empty()) {
+      ctx_.prompt.Message("Error.  Nothing was pasted: the grid chosen takes no data.", "Error",
+                          MessageIcon::Exclamation);
+    }
+    return;
+  }
   switch (role) {
     case MenuRole::Cut:
       edit->Cut();

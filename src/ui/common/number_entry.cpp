@@ -17,6 +17,12 @@ constexpr const char* kBoxCommaMessage =
     "Error.  A comma cannot be typed into this box.  Decimals take a point (2.5), and "
     "thousands are typed without a separator (1500).";
 
+// Whether the number the text begins with is one a Single holds (commas grouping thousands
+// dropped).
+bool InSingleRange(const std::string& text) {
+  return AsSingle(LeadingNumber(RemoveCommas(text))).has_value();
+}
+
 // How many characters of the text the box would not let be typed (a blank, as the program
 // writes numbers, passes).
 qsizetype Untypable(const QString& text) {
@@ -32,13 +38,17 @@ class NumberKeyFilter : public QObject {
     // What is pasted or dropped into the box is judged as typing it would be: refused whole,
     // the box keeps what it held, so that "2,5" is never read as 2.
     connect(&box, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
-      if (Untypable(text) <= Untypable(before_)) return;
+      const std::string entry = FromQt(text);
+      // A number past the range would be read as the largest the program holds.
+      const bool beyond = !InSingleRange(entry) && InSingleRange(FromQt(before_));
+      if (Untypable(text) <= Untypable(before_) && !beyond) return;
       box.setText(before_);
       if (prompt_ == nullptr) return;
-      prompt_->Message("Error.  \"" + FromQt(text) +
-                           "\" cannot go into this box: a number is written with digits, a "
-                           "point for decimals (2.5), a sign and a power of ten (1E-05), and "
-                           "nothing else.",
+      prompt_->Message(beyond ? "Error.  " + NumberEntryFault(entry)
+                              : "Error.  \"" + entry +
+                                    "\" cannot go into this box: a number is written with "
+                                    "digits, a point for decimals (2.5), a sign and a power of "
+                                    "ten (1E-05), and nothing else.",
                        "Error", MessageIcon::Exclamation);
     });
   }
@@ -101,21 +111,37 @@ std::string UnitAfterNumber(const std::string& text) {
   return letters && ParseNumber(RemoveCommas(text.substr(0, blank))) ? unit : std::string();
 }
 
+constexpr const char* kBeyondRange =
+    "is beyond the range of the program's numbers, which reach 3.4E+38 in size.";
+
 bool ReadsAsNumber(const std::string& entry, const std::string& cell_text) {
   if (ParseNumber(RemoveCommas(entry))) return true;
   const std::string unit = UnitAfterNumber(cell_text);
   return !unit.empty() && UnitAfterNumber(entry) == unit;
 }
 
+// The entry as a message quotes it: a long one (a pasted block of digits) by its start and
+// end, so that the message box stays readable.
+std::string Quoted(const std::string& entry) {
+  constexpr size_t kLongest = 40;
+  if (entry.size() <= kLongest) return "\"" + entry + "\"";
+  return "\"" + entry.substr(0, kLongest / 2) + "..." + entry.substr(entry.size() - kLongest / 4) +
+         "\" (" + std::to_string(entry.size()) + " characters)";
+}
+
 }  // namespace
 
 std::string NumberEntryFault(const std::string& entry, const std::string& cell_text) {
   if (IsBlankText(entry)) return {};
-  const std::string quoted = "\"" + entry + "\" is not a number.  ";
+  const std::string quoted = Quoted(entry) + " is not a number.  ";
   if (!CommasGroupThousands(entry)) {
     return quoted + "Decimals take a point (2.5); a comma can only separate thousands (1,500).";
   }
-  if (ReadsAsNumber(entry, cell_text)) return {};
+  if (ReadsAsNumber(entry, cell_text)) {
+    // Stored, it would be the largest number the program holds, not the one typed.
+    if (InSingleRange(entry)) return {};
+    return Quoted(entry) + " " + kBeyondRange;
+  }
   return quoted +
          "A number is written with digits, a point for decimals (2.5), a sign and a power of "
          "ten (1E-05), and nothing else.";

@@ -20,6 +20,7 @@ void ResultsWatch::ConcentrationRunEnded(const ProgramState& state, bool made) {
   inputs_ = RunInputs(state);
   seen_ = true;
   concentrations_current_ = made;
+  run_made_ = made;
 }
 
 bool ResultsWatch::InputsChanged(const ProgramState& state) {

@@ -25,12 +25,21 @@ class ResultsWatch {
   bool InputsChanged(const ProgramState& state);
   // Nothing has changed since the last concentration run (as last seen by InputsChanged).
   bool ConcentrationsCurrent() const { return concentrations_current_; }
+  // A concentration run of this session made results, and the inputs have changed since:
+  // what it left (its work files, totals and exposures) is of another scenario.
+  bool ConcentrationsOutdated() const { return run_made_ && !concentrations_current_; }
 
  private:
   std::string inputs_;
   bool seen_ = false;  // inputs_ holds inputs
   bool concentrations_current_ = false;
+  bool run_made_ = false;
 };
+
+// What a command that shows or saves results says when they are of other inputs.
+inline constexpr const char* kScenarioChangedMessage =
+    "Error.  The scenario has changed since the last calculation.  Calculate the "
+    "concentrations again.";
 
 // What a run reads from the model, as the bytes of the building and scenario files it would
 // be saved as, with the calculation options beside them.

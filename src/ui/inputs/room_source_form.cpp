@@ -98,7 +98,8 @@ void RoomSourceForm::BuildControls() {
   const SourceGridControls grids = AddSourceGrids(*central, *layout);
   schedule_ = grids.schedule;
   parameters_ = grids.parameters;
-  SetEditCommands(AddSourceEditSessions(*this, grids));
+  AddSourceEditSessions(*this, grids);
+  SetEditCommands();
   setCentralWidget(central);
 }
 
@@ -129,22 +130,18 @@ void RoomSourceForm::BuildMenus() {
   SetCommand("showerdata", [this] { ShowShowerData(ctx_); });
 }
 
-void RoomSourceForm::SetEditCommands(GridEdit& parameters) {
-  // The Edit commands work on the parameter grid with its own selection, wherever the user
-  // clicked last: a block chosen in the schedule must not steer a Clear of the parameters.
-  GridEdit* edit = &parameters;
+void RoomSourceForm::SetEditCommands() {
+  // The Edit commands work on the grid whose cell the user chose last, with its own
+  // selection: a paste meant for the schedule must never land among the parameters.
   const struct {
     const char* name;
-    void (GridEdit::*command)();
-  } commands[] = {{"EditCut", &GridEdit::Cut},
-                  {"EditCopy", &GridEdit::Copy},
-                  {"EditClear", &GridEdit::Clear},
-                  {"EditPaste", &GridEdit::Paste}};
+    MenuRole role;
+  } commands[] = {{"EditCut", MenuRole::Cut},
+                  {"EditCopy", MenuRole::Copy},
+                  {"EditClear", MenuRole::Clear},
+                  {"EditPaste", MenuRole::Paste}};
   for (const auto& c : commands) {
-    SetCommand(c.name, [this, edit, c] {
-      (edit->*c.command)();
-      if (c.command != &GridEdit::Copy) MarkEdited();
-    });
+    SetCommand(c.name, [this, c] { RunRole(c.role); });
   }
 }
 
@@ -162,6 +159,9 @@ void RoomSourceForm::Open(int room) {
     counts_[r] = b.Scenario.NumSources[r];
     work_[r] = b.Scenario.Sources[r];
   }
+  // A room without sources is opened to be given one: the window adds it, and only its
+  // Transfer stores the count.
+  if (room >= 0 && room <= rooms && counts_[room] == 0) counts_[room] = 1;
   ShowSource(room, 1);
 }
 

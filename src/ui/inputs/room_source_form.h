@@ -55,7 +55,7 @@ class RoomSourceForm : public InputForm, public SourceFitLink {
 
   void BuildControls();
   void BuildMenus();
-  void SetEditCommands(GridEdit& parameters);
+  void SetEditCommands();
   void ShowSource(int room, int slot);
   void ShowValues();
   // The shown source back into the copy; false when its schedule was refused.

@@ -137,7 +137,9 @@ void ScenarioRoomForm::GridClick() {
   const int row = grid_->Row();
   const int col = grid_->Col();
   if (col != kSourcesCol && col != kSinksCol) return;
-  if (CellValue(*grid_, row, col) == 0) grid_->SetTextMatrix(row, col, "1");
+  // A room's sources are counted by the source window, which adds and deletes them; a click
+  // opens it and counts nothing.
+  if (col == kSinksCol && CellValue(*grid_, row, col) == 0) grid_->SetTextMatrix(row, col, "1");
   RunCommand(col == kSourcesCol ? "RoomSources" : "SinkRoom");
 }
 
@@ -149,12 +151,6 @@ void ScenarioRoomForm::RoomSources() {
   grid_->SetRowCol(row, kSourcesCol);
   if (!Store()) return;
   const int16_t room = RowRoom();
-  if (ctx_.state.Building.Scenario.NumSources[room] < 1) {
-    ctx_.prompt.Message("No sources in " + RoomText(room) +
-                            ".  Give it a number of sources in \"No. Sources\" first.",
-                        "No sources", MessageIcon::None);
-    return;
-  }
   grid_->SetRowCol(row, col);
   selected_room_ = room;
   // This window is out of use until the source window closes, however it closes.

@@ -295,12 +295,18 @@ void BuildingForm::WireCommands() {
       {"CalculateNone", [this] { CalculateExposure("N"); }},
       {"averageexposure", [this] { CalculateAverage(); }},
       {"CalculateRisk", [this] { CalculateRisk(); }},
-      {"DisplaySummary", [this] { ShowSummary(ctx_, AreaAbove(this)); }},
+      {"DisplaySummary",
+       [this] {
+         if (ResultsOfScenario()) ShowSummary(ctx_, AreaAbove(this));
+       }},
       {"DisplayConcentration", [this] { DisplayConcentration(); }},
       {"DisplayInst", [this] { DisplayExposure(1); }},
       {"DisplayAverage", [this] { DisplayAverageExposure(); }},
       {"DisplyaCumulative", [this] { DisplayExposure(2); }},
-      {"RiskFull", [this] { ShowRiskFramework(ctx_, AreaAbove(this)); }},
+      {"RiskFull",
+       [this] {
+         if (ResultsOfScenario()) ShowRiskFramework(ctx_, AreaAbove(this));
+       }},
       {"mg", [this] { SetDisplayUnits(0); }},
       {"micrograms", [this] { SetDisplayUnits(1); }},
       {"ppm", [this] { SetDisplayUnits(2); }},
@@ -450,8 +456,17 @@ void BuildingForm::FileSave() {
 }
 
 bool BuildingForm::ResultsGate(bool calculated, const char* text, const char* title) {
-  if (calculated) return true;
-  ctx_.prompt.Message(text, title, MessageIcon::None);
+  if (!calculated) {
+    ctx_.prompt.Message(text, title, MessageIcon::None);
+    return false;
+  }
+  return ResultsOfScenario();
+}
+
+bool BuildingForm::ResultsOfScenario() {
+  // Results of the scenario before a change would be shown or saved under this one's name.
+  if (!ctx_.results_watch.ConcentrationsOutdated()) return true;
+  ctx_.prompt.Message(kScenarioChangedMessage, "Error", MessageIcon::Exclamation);
   return false;
 }
 
@@ -550,6 +565,8 @@ void BuildingForm::CalculateConcentration() {
   }
   // A failed run has no results to show, and may have overwritten those of the run before
   // it (the same work file, the run's totals); a stopped one has a complete work file.
+  // Every result of a stopped run says where it stopped.
+  b.Scenario.RunStopped = outcome == RunOutcome::Stopped;
   if (outcome != RunOutcome::Failed) {
     s.ConcentrationsCalculated = true;
     s.OccupantDataComplete = true;

@@ -94,6 +94,8 @@ class BuildingForm : public QMainWindow {
   bool ResultsGate(bool calculated, const char* text, const char* title = "Warning");
   // The results of a concentration run exist, or the user is told so.
   bool ConcentrationsGate();
+  // False, after saying so, when the results are of the scenario before a change.
+  bool ResultsOfScenario();
   // After a run of that kind: its inputs remembered, the results on the screen renewed.
   void RunEnded(RunKind kind);
 

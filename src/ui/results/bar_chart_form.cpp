@@ -28,6 +28,8 @@ namespace quarn {
 namespace {
 
 constexpr const char* kIrritantTitle = "Hrs spent above irritant concentration";
+// The window is reused for both charts: its title says which one it shows.
+constexpr const char* kIrritantCaption = "Time greater than irritant concentration";
 constexpr std::string_view kIrritantContext = " in Bar plot program.";
 constexpr std::string_view kExposureContext = " in Cumulative Bar plot program.";
 constexpr int kPlaceMarginTwips = 100;
@@ -76,7 +78,7 @@ void DrawBars(BarChartForm& form, int p, const std::string& title, OccupantValue
 BarChartForm::BarChartForm(MainContext& context, QWidget* parent)
     : ResultsWindow(context, menus::kBarChartForm, nullptr, parent) {
   setObjectName("BariPlotForm");
-  setWindowTitle("Time greater than irritant concentration");
+  setWindowTitle(kIrritantCaption);
   QWidget* central = centralWidget();
   auto* layout = new QVBoxLayout(central);
   frame_ = new QGroupBox(central);
@@ -145,6 +147,7 @@ void BarChartForm::PlaceBeside(QWidget& building) {
 }
 
 void PlotIrritantBars(BarChartForm& form, int p) {
+  form.setWindowTitle(kIrritantCaption);
   if (!PollutantInRecord(p)) return ShowChartError(form, kIrritantContext);
   const PollutantRecord& pollutant =
       form.Context().state.Building.Scenario.Pollutants[static_cast<size_t>(p)];

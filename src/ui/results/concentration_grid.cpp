@@ -1,7 +1,9 @@
 #include "ui/results/concentration_grid.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -154,6 +156,17 @@ class ConcentrationCells : public CellSource {
   std::optional<double> Number(int row, int col) const override {
     return col == 0 ? Time(row) : Value(row, col);
   }
+  // The highest value of each record column (1 to rooms × pollutants) as the table shows it.
+  std::vector<float> ColumnPeaks() const {
+    std::vector<float> peaks(static_cast<size_t>(Cols() - 1), -std::numeric_limits<float>::max());
+    for (int row = 0; row < records_; ++row) {
+      for (int col = 1; col < Cols(); ++col) {
+        float& peak = peaks[static_cast<size_t>(col - 1)];
+        peak = std::max(peak, Value(row, col));
+      }
+    }
+    return peaks;
+  }
   std::optional<QRgb> Color(int row, int col) const override {
     if (col == 0) return std::nullopt;
     static const QRgb kRed = kCellRed.rgba();
@@ -181,34 +194,45 @@ class ConcentrationCells : public CellSource {
   int pollutants_;
 };
 
-// Whether the rooms' peaks can be shown in the display unit. A room's peak is that of
-// whichever pollutant rose highest: it is shown in the display unit when every pollutant
-// converts to it alike (mg/m³ and µg/m³, #/cc and #/m³), and as the run stored it otherwise.
-bool PeaksConvert(std::vector<PollutantColumn>& columns) {
-  if (columns.empty()) return false;
-  const float factor = columns[0].Shown(1.0f);
-  for (PollutantColumn& column : columns) {
-    if (column.Shown(1.0f) != factor) return false;
-  }
-  return true;
-}
-
 std::string RoomName(const BuildingRecord& building, int room) {
   const std::string& name = building.RoomList[static_cast<size_t>(room)].Name;
   return name.empty() ? "Room " + FormatDouble(room) : name;
 }
 
-void WriteTotals(FlexGrid& grid, const BuildingRecord& building, int rooms, int pollutants,
-                 std::vector<PollutantColumn>& columns, const DisplayUnit& stored) {
+// The heading of the column of pollutant p in room r, in its unit.
+std::string ColumnHeading(const BuildingRecord& building, int room, int p,
+                          const PollutantColumn& column) {
+  const std::string& pollutant = building.Scenario.Pollutants[static_cast<size_t>(p)].Name;
+  return (pollutant.empty() ? "" : pollutant + " ") + RoomName(building, room) + " " +
+         column.Label();
+}
+
+// Beside the records, the peak of every column of them, headed as its column is. The run keeps
+// one peak a room, of whichever pollutant rose highest, at every step; it is that pollutant's
+// where the room has one pollutant, and the records' highest stands for each of several.
+void WritePeaks(FlexGrid& grid, const BuildingRecord& building, int rooms,
+                const std::vector<PollutantColumn>& columns, const std::vector<float>& peaks) {
+  const int first = rooms * static_cast<int>(columns.size());
+  for (size_t p = 0; p < columns.size(); ++p) {
+    for (int r = 1; r <= rooms; ++r) {
+      const int i = static_cast<int>(p) * rooms + r;
+      grid.SetTextMatrix(
+          0, first + i, "Peak Conc " + ColumnHeading(building, r, static_cast<int>(p), columns[p]));
+      std::optional<float> peak;
+      if (static_cast<size_t>(i - 1) < peaks.size()) peak = peaks[static_cast<size_t>(i - 1)];
+      if (columns.size() == 1) {
+        const float room_peak =
+            columns[p].Shown(building.Scenario.PeakConc[static_cast<size_t>(r)]);
+        peak = peak ? std::max(*peak, room_peak) : room_peak;
+      }
+      if (peak) grid.SetTextMatrix(1, first + i, FormatSingle(*peak));
+    }
+  }
+}
+
+void WriteTotals(FlexGrid& grid, const BuildingRecord& building, int rooms, int pollutants) {
   const ScenarioRecord& s = building.Scenario;
   const int first = rooms * pollutants;
-  const bool convert = PeaksConvert(columns);
-  const float factor = convert ? columns[0].Shown(1.0f) : 1.0f;
-  const char* label = convert ? columns[0].Label() : stored.label;
-  for (int r = 1; r <= rooms; ++r) {
-    grid.SetTextMatrix(0, first + r, "Peak Conc " + RoomName(building, r) + " " + label);
-    grid.SetTextMatrix(1, first + r, FormatSingle(s.PeakConc[static_cast<size_t>(r)] * factor));
-  }
   const int col = first + 1;
   const int np = pollutants;
   grid.SetTextMatrix(2, col, "Peak Sink Mass");
@@ -282,10 +306,8 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
   grid.SetTextMatrix(0, 0, "Time hrs");
   for (int p = 0; p < pollutants; ++p) {
     for (int r = 1; r <= rooms; ++r) {
-      const std::string& pollutant = s.Pollutants[static_cast<size_t>(p)].Name;
       grid.SetTextMatrix(0, p * rooms + r,
-                         (pollutant.empty() ? "" : pollutant + " ") + RoomName(building, r) + " " +
-                             columns[static_cast<size_t>(p)].Label());
+                         ColumnHeading(building, r, p, columns[static_cast<size_t>(p)]));
     }
   }
 
@@ -304,12 +326,15 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
     ++read;
   }
   // The records read before a line that does not fit stay in the table.
+  std::vector<float> peaks;
   if (read > 0 && rooms > 0) {
-    grid.SetCellSource(
-        1, 0, std::make_shared<ConcentrationCells>(std::move(reader), read, rooms, columns));
+    auto cells = std::make_shared<ConcentrationCells>(std::move(reader), read, rooms, columns);
+    peaks = cells->ColumnPeaks();
+    grid.SetCellSource(1, 0, std::move(cells));
   }
 
-  WriteTotals(grid, building, rooms, pollutants, columns, stored);
+  WritePeaks(grid, building, rooms, columns, peaks);
+  WriteTotals(grid, building, rooms, pollutants);
   grid.FitHeadings();
   int width = kDataColumnTwips;
   for (int c = 1; c < grid.Cols(); ++c) width += grid.ColWidth(c);

@@ -107,8 +107,9 @@ void ExposureForm::PrintExposure() {
                                          : "";
   PrintCommand command(ctx_.printer);
   PrintGrid(command.Job(), ExposureSS(),
-            "Exposure results " + b.Scenario.Name + " for building " + b.ID + ", occupant " +
-                FromQt(name_->text()) + kind,
+            WithRunEnd("Exposure results " + b.Scenario.Name + " for building " + b.ID +
+                           ", occupant " + FromQt(name_->text()) + kind,
+                       ctx_.state),
             true);
 }
 

@@ -71,7 +71,8 @@ std::string RoomName(const ProgramState& s, int r) {
 // The heading of a printed graph: the building, the scenario and the pollutant (or room) that
 // a page shows, so that a page read later says what it is.
 std::string PageHeading(const ProgramState& s, const std::string& what) {
-  return "Building " + s.Building.ID + "   Scenario " + s.Building.Scenario.Name + "   " + what;
+  return WithRunEnd(
+      "Building " + s.Building.ID + "   Scenario " + s.Building.Scenario.Name + "   " + what, s);
 }
 
 // A line of text centred across the top of a picture page, at kHeadingPoints on paper

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "files/item_file.h"
+#include "files/result_files.h"
 #include "platform/file_dialog.h"
 #include "platform/help_service.h"
 #include "platform/printer_service.h"
@@ -58,14 +59,16 @@ void ResultsForm::SaveConcentration() {
   const std::optional<std::string> bytes =
       item_file::Load(work_file, ctx_.prompt, kLargestWorkFile);
   if (!bytes) return;
-  item_file::Save(*name, *bytes, ctx_.prompt);
+  // A stopped run says so after its last record.
+  const std::string stopped = StoppedRunText(ctx_.state.Building.Scenario);
+  item_file::Save(*name, stopped.empty() ? *bytes : *bytes + stopped + "\r\n", ctx_.prompt);
 }
 
 void ResultsForm::PrintConcentration() {
   PrintCommand command(ctx_.printer);
   const BuildingRecord& b = ctx_.state.Building;
-  PrintGrid(command.Job(), ResultsGrid(), "Results for " + b.ID + " Scenario " + b.Scenario.Name,
-            true);
+  PrintGrid(command.Job(), ResultsGrid(),
+            WithRunEnd("Results for " + b.ID + " Scenario " + b.Scenario.Name, ctx_.state), true);
 }
 
 void ResultsForm::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/result_files.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
@@ -114,10 +115,42 @@ std::optional<std::string> ResultsWindow::AskSaveName(const char* initial_name, 
   return ctx_.dialogs.SaveFileName(FileRequest(filter, extension, initial_name));
 }
 
+void ResultsWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && !marking_) MarkRunEnd();
+}
+
+void ResultsWindow::MarkRunEnd() {
+  if (!ReplacedBy(*this, RunKind::Concentration)) return;
+  static const QString kMark = QStringLiteral(" - Run stopped at ");
+  QString title = windowTitle();
+  if (const qsizetype at = title.indexOf(kMark); at >= 0) title.truncate(at);
+  const std::string stopped = StoppedRunText(ctx_.state.Building.Scenario);
+  if (!stopped.empty()) title += " - " + ToQt(stopped);
+  if (title == windowTitle()) return;
+  marking_ = true;
+  setWindowTitle(title);
+  marking_ = false;
+}
+
+std::string WithRunEnd(const std::string& heading, const ProgramState& state) {
+  const std::string stopped = StoppedRunText(state.Building.Scenario);
+  return stopped.empty() ? heading : heading + "   " + stopped;
+}
+
 void ResultsWindow::RunCommand(const std::string& name) {
   // A window of results made from other inputs has nothing left to save, print or step
   // through: it closes instead.
-  if (!ResultsAreCurrent(ctx_) && ReplacedBy(*this, RunKind::Concentration)) return;
+  const bool current = ResultsAreCurrent(ctx_);
+  const bool outdated = ctx_.results_watch.ConcentrationsOutdated();
+  if ((!current || outdated) && ReplacedBy(*this, RunKind::Concentration)) {
+    Unload();
+    // Closing needs no results; anything else would be of the scenario before the change.
+    if (outdated && !QString::fromStdString(name).contains("close", Qt::CaseInsensitive)) {
+      ctx_.prompt.Message(kScenarioChangedMessage, "Error", MessageIcon::Exclamation);
+    }
+    return;
+  }
   auto it = commands_.find(name);
   if (it != commands_.end()) it->second();
 }
@@ -152,8 +185,12 @@ void ResultsWindow::Unload() {
 
 void ShowRunResults(MainContext& context, RunKind run) {
   for (const QPointer<ResultsWindow>& window : OpenResultsWindows(context)) {
-    if (!window.isNull() && ReplacedBy(*window, run) && !window->ShowNewResults()) {
-      window->Unload();
+    if (!window.isNull() && ReplacedBy(*window, run)) {
+      if (window->ShowNewResults()) {
+        window->MarkRunEnd();
+      } else {
+        window->Unload();
+      }
     }
   }
 }
@@ -191,6 +228,7 @@ QLabel* AddLabel(QGridLayout& layout, const char* name, const char* caption, int
 }
 
 void ShowInFront(QWidget& window) {
+  if (auto* results = qobject_cast<ResultsWindow*>(&window)) results->MarkRunEnd();
   QWidget* frame = OuterFrame(&window);
   frame->show();
   window.show();

@@ -59,6 +59,8 @@ class ResultsWindow : public QMainWindow {
   // After a run whose results the window reads: shows the new results and gives true, or
   // gives false, and the window closes, when it cannot.
   virtual bool ShowNewResults() { return false; }
+  // The title says so when the results are of a run stopped before its end.
+  void MarkRunEnd();
 
  protected:
   // The commands of the window's items; an item without one is shown disabled, since it has
@@ -72,6 +74,7 @@ class ResultsWindow : public QMainWindow {
   void SetGridPlace(int left, int top, int width_margin, int height_margin);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // A save command's dialog: the name chosen (with the default extension when it has no
   // "."), or nullopt when the user cancelled.
   std::optional<std::string> AskSaveName(const char* initial_name, const char* filter,
@@ -85,6 +88,7 @@ class ResultsWindow : public QMainWindow {
   FlexGrid* grid_ = nullptr;
   int place_[4] = {0, 0, 0, 0};
   Commands commands_;
+  bool marking_ = false;  // the title is being marked
 };
 
 // Every cell of the grid, row 0 and column 0 included, cells joined by TAB and each row ended
@@ -110,6 +114,9 @@ void EndResultsOnScreen(MainContext& context);
 // True when the building, scenario and options are those of the last run (and of the last
 // change seen); otherwise the results on the screen end, and false.
 bool ResultsAreCurrent(MainContext& context);
+
+// A heading of printed results, with the line of a stopped run after it when there is one.
+std::string WithRunEnd(const std::string& heading, const ProgramState& state);
 
 // A window not yet shown gets this size (twips) with its frame; one on the screen keeps its own.
 void OpenAtSize(QWidget& window, QSize twips);

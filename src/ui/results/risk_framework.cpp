@@ -448,8 +448,9 @@ void RiskFramework::PrintReport() {
   const BuildingRecord& b = ctx_.state.Building;
   const PollutantRecord& pollutant = b.Scenario.Pollutants[static_cast<size_t>(shown_)];
   PrintStampedGrid(ctx_.printer, Riskss(),
-                   "Risk results for " + b.ID + "  " + b.Scenario.Name + ", pollutant " +
-                       pollutant.Name + ", unit risk " + UnitRiskText(pollutant));
+                   WithRunEnd("Risk results for " + b.ID + "  " + b.Scenario.Name + ", pollutant " +
+                                  pollutant.Name + ", unit risk " + UnitRiskText(pollutant),
+                              ctx_.state));
 }
 
 void RiskFramework::StepPollutant(int step) {

@@ -150,10 +150,12 @@ void RunGraph::RunStarted(const RunStartInfo& info) {
 }
 
 void RunGraph::RecordWritten(const RunRecordInfo& record) {
-  if (!isVisible()) return;
+  // Stop hides the window, and the run still writes the record of the step it was in: the
+  // line that says where the run stopped gives that record's time.
   latest_ = record;
   latest_.concentrations = {};  // the run's buffer, not to be kept
   has_latest_ = true;
+  if (!isVisible()) return;
   // A value of each room (outdoors first) and pollutant, as the chart's series are made.
   for (const float c : record.concentrations)
     if (c > highest_) highest_ = c;
@@ -238,7 +240,10 @@ void RunGraph::RunEnded(RunOutcome outcome) {
                     : outcome == RunOutcome::Stopped ? "stopped"
                                                      : "failed";
   outcome_ = std::string("Concentration run ") + how + " at " +
-             FormatPattern(latest_.time, "#####,0.0## h") + ".";
+             FormatPattern(latest_.time, "#####,0.0## h") +
+             (outcome == RunOutcome::Stopped ? " of " + FormatPattern(end_time_, "#####,0.0## h")
+                                             : std::string()) +
+             ".";
   if (has_latest_ && num_pollutants_ > 1) {
     // The window's totals are the first pollutant's: the line says where the others' are
     // rather than pass those for the run's.

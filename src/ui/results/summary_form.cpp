@@ -143,7 +143,8 @@ SummaryForm::SummaryForm(MainContext& context, QWidget* parent)
   rfd_ = GridBox(bar, layout, "rfd", 1, 5);
   AddLabel(*layout, "Label7", "Rfc mg/m\xb3", 2, 4);
   rfc_ = GridBox(bar, layout, "Rfc", 2, 5);
-  // Beside the risk of particles, the mass a particle is taken to have.
+  // Where a stopped run stopped, and beside the risk of particles the mass a particle is
+  // taken to have.
   particle_mass_ = new QLabel(bar);
   particle_mass_->setObjectName("ParticleMass");
   layout->addWidget(particle_mass_, 3, 0, 1, 6);
@@ -195,8 +196,9 @@ void SummaryForm::PrintSummary() {
   const BuildingRecord& b = ctx_.state.Building;
   // One pollutant at a time: the page says which.
   PrintStampedGrid(ctx_.printer, Grid1(),
-                   "Summary of results for " + b.ID + " " + b.Scenario.Name + ", pollutant " +
-                       FromQt(pollutant_->text()));
+                   WithRunEnd("Summary of results for " + b.ID + " " + b.Scenario.Name +
+                                  ", pollutant " + FromQt(pollutant_->text()),
+                              ctx_.state));
 }
 
 void SummaryForm::StepPollutant(int step) {
@@ -240,7 +242,11 @@ void UpdateSummaryForm(SummaryForm& form, int p) {
   form.PollutantName().setText(ToQt(pollutant.Name));
   form.Rfc().setText(ToQt(FormatSingle(pollutant.RfC)));
   form.RfdBox().setText(ToQt(FormatSingle(pollutant.RfD)));
-  form.ParticleMass().setText(ToQt(ParticleMassText(s.ConcUnits, pollutant)));
+  // A stopped run's figures are of the hours it ran: the line under the scenario says so.
+  std::string below = StoppedRunText(s);
+  const std::string mass = ParticleMassText(s.ConcUnits, pollutant);
+  if (!mass.empty()) below += (below.empty() ? "" : "   ") + mass;
+  form.ParticleMass().setText(ToQt(below));
   // The header follows the pollutant shown, so its hours are read against its own limit.
   WriteIrritantHeader(form.Grid1(), s, p);
   WriteRows(form.Grid1(), form.Context().state, p);

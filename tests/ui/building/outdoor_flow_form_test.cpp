@@ -102,6 +102,34 @@ TEST_F(OutdoorFlows, OpensOnTheRoomsWithTheirTotalsAndTotalsFollowEveryEdit) {
   EXPECT_EQ(Totals(), "34 19");
 }
 
+// The totals row is the window's own, and no number past a Single's range is taken: each
+// paste or entry that would put one there is refused whole, and every cell keeps its flow.
+TEST_F(OutdoorFlows, PastesIntoTheTotalsAndNumbersPastTheRangeAreRefused) {
+  Open(3);
+  testing::ClickCell(Grid(), 1, 2);
+  SetClipboardText("1\r\n2\r\n3\r\n4\r\n");
+  form->RunCommand("EditPaste");
+  ASSERT_EQ(prompt.shown.size(), 1U);
+  EXPECT_EQ(prompt.shown[0].text,
+            "Error.  Nothing was pasted.  The data reach row 4 (Total, Totals), column \"Outdoor "
+            "air entering m\xB3/h\", which the program fills itself: nothing can be typed there.");
+  const std::string beyond =
+      "\"1e39\" is beyond the range of the program's numbers, which reach 3.4E+38 in size.";
+  SetClipboardText("1e39");
+  form->RunCommand("EditPaste");
+  EXPECT_EQ(
+      prompt.shown.back().text,
+      "Error.  Nothing was pasted.  In row 1 (R1), column \"Outdoor air entering m\xB3/h\", " +
+          beyond);
+  SetClipboardText(std::string(400, '9'));
+  form->RunCommand("EditPaste");
+  TypeInto(2, 3, "1e39");
+  EXPECT_EQ(prompt.shown.back().text, "Error.  " + beyond);
+  testing::Escape();
+  EXPECT_EQ(prompt.shown.size(), 4U);
+  EXPECT_EQ(Grid().TextMatrix(1, 2) + Grid().TextMatrix(2, 3) + " " + Totals(), "105 60 15");
+}
+
 TEST_F(OutdoorFlows, TransferStoresTheRoomsAndMarksTheScenarioUnsaved) {
   Open(2);
   state->Building.Scenario.NaturalFromOutdoors[3] = 77;  // a room past the building's

@@ -21,6 +21,7 @@
 #include "platform/clipboard.h"
 #include "platform/qt_text.h"
 #include "platform/up_down.h"
+#include "text/number_text.h"
 #include "text/text_reader.h"
 #include "ui/building/editor_window_fixture.h"
 #include "ui/inputs/scenario_room_form.h"
@@ -578,6 +579,25 @@ TEST_F(RoomSourceFormTest, TvocPropertiesOfTheComponents) {
   EXPECT_EQ(form.ParameterGrid().TextMatrix(1, 1), "2.6");
 }
 
+// A paste lands in the grid whose cell the user chose: the schedule's Size, by Ctrl+V and
+// by Edit > Paste, never the parameters' cell that was selected before.
+TEST_F(RoomSourceFormTest, APasteLandsInTheScheduleWhenItsCellIsChosen) {
+  s.Sources[2][1].Params[0] = {1, 3};
+  RoomSourceForm& form = Open(2);
+  FlexGrid& schedule = form.GeneralSourceDataGrid();
+  FlexGrid& params = form.ParameterGrid();
+  testing::ClickCell(params, 1, 1);
+  testing::ClickCell(schedule, 1, 2);
+  SetClipboardText("5");
+  testing::Key(Qt::Key_V, "\x16", Qt::ControlModifier);
+  EXPECT_EQ(schedule.TextMatrix(1, 2), "5");
+  EXPECT_EQ(params.TextMatrix(1, 1), "1");
+  SetClipboardText("7");
+  testing::ChooseMenu(form, {"edit", "EditPaste"});
+  testing::ChooseMenu(form, {"Transfer"});
+  EXPECT_EQ(FormatSingle(s.Sources[2][1].Size) + FormatSingle(s.Sources[2][1].Params[0][0]), "71");
+}
+
 TEST_F(RoomSourceFormTest, EditCommandsFitAndCompositionKeepToTheirSources) {
   s.Sources[2][1].Params[0] = {1, 3};
   s.Sources[2][1].Params[1] = {2, 4};
@@ -588,7 +608,6 @@ TEST_F(RoomSourceFormTest, EditCommandsFitAndCompositionKeepToTheirSources) {
   };
   testing::ClickCell(form.GeneralSourceDataGrid(), 1, 2);
   testing::Drag(params.viewport(), at(1, 1), at(2, 2));
-  testing::ClickCell(form.GeneralSourceDataGrid(), 1, 1);  // the schedule does not steer Edit
   form.RunCommand("EditCopy");
   EXPECT_EQ(ClipboardText(), "1\t2\r3\t4");
   form.RunCommand("EditClear");

@@ -93,9 +93,9 @@ TEST_F(ScenarioRoomWindow, OpensLaidOutAndTransfersCountsAndAirCleaners) {
 TEST_F(ScenarioRoomWindow, CountCommandsStoreTheGridAndOpenTheSelectedRoomsWindow) {
   state->Building.RoomList[3].Name = "Attic";
   ASSERT_TRUE(Open());
+  // A click opens the room's window with a source to add; the count is the window's until
+  // its Transfer, and the close box leaves it as it was.
   testing::ClickCell(Grid(), 2, 2);
-  EXPECT_EQ(Grid().TextMatrix(2, 2), "1");
-  EXPECT_EQ(Scenario().NumSources[2], 1) << "stored before the source window opens";
   auto* sources = AppWindows().Find<RoomSourceForm>();
   ASSERT_NE(sources, nullptr);
   EXPECT_EQ(sources->ShownRoom(), 2);
@@ -104,6 +104,8 @@ TEST_F(ScenarioRoomWindow, CountCommandsStoreTheGridAndOpenTheSelectedRoomsWindo
   OuterFrame(sources)->close();
   testing::ProcessEvents();
   EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(Grid().TextMatrix(2, 2), "0");
+  EXPECT_EQ(Scenario().NumSources[2], 0);
   Grid().SetRowCol(1, 5);
   ChooseMenu(*form, {"RoomSources"});
   sources = AppWindows().Find<RoomSourceForm>();
@@ -114,10 +116,12 @@ TEST_F(ScenarioRoomWindow, CountCommandsStoreTheGridAndOpenTheSelectedRoomsWindo
   testing::ProcessEvents();
   Grid().SetRowCol(3, 5);
   ChooseMenu(*form, {"RoomSources"});
-  EXPECT_EQ(Said(),
-            "No sources in room 3 (Attic).  Give it a number of sources in \"No. "
-            "Sources\" first.");
-  EXPECT_EQ(prompt.shown.back().title, "No sources");
+  sources = AppWindows().Find<RoomSourceForm>();
+  ASSERT_NE(sources, nullptr);
+  EXPECT_EQ(sources->ShownRoom(), 3);
+  OuterFrame(sources)->close();
+  testing::ProcessEvents();
+  EXPECT_EQ(Scenario().NumSources[3], 0);
 
   Grid().SetRowCol(1, 5);
   ChooseMenu(*form, {"Sinks", "SinkRoom"});
@@ -132,7 +136,7 @@ TEST_F(ScenarioRoomWindow, CountCommandsStoreTheGridAndOpenTheSelectedRoomsWindo
   EXPECT_EQ(AppWindows().Find<RoomSinkForm>()->ShownRoom(), 1);
   testing::ClickCell(Grid(), 3, 3);
   EXPECT_EQ(Scenario().NumSinks[3], 1);
-  EXPECT_EQ(prompt.Count("message"), 2U);
+  EXPECT_EQ(prompt.Count("message"), 1U);
 }
 
 TEST_F(ScenarioRoomWindow, CountsBeyondTheRoomsSlotsStoreNothingAndOpenNothing) {

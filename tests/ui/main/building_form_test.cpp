@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +35,7 @@
 #include "platform/termination_signals.h"
 #include "platform/user_input.h"
 #include "platform/window_registry.h"
+#include "text/number_text.h"
 #include "ui/common/about_form.h"
 #include "ui/common/changes_form.h"
 #include "ui/grids/scenario_grid.h"
@@ -42,6 +44,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/scenario_editor.h"
 #include "ui/main/splash_form.h"
+#include "ui/results/summary_form.h"
 
 namespace quarn {
 namespace {
@@ -738,6 +741,20 @@ TEST_F(ConcentrationRunTest, StopEndsTheRunWithACompleteWorkFile) {
   const auto lines = std::count(work.begin(), work.end(), '\n');
   EXPECT_GE(lines, 2);
   EXPECT_LT(state->Building.Scenario.LastOutputTime, 10 * 8760.0f);
+  // Where it stopped is said wherever its results appear, at the last record's time.
+  const std::string stopped = "Run stopped at " +
+                              FormatPattern(state->Building.Scenario.LastOutputTime, "#,0.0## h") +
+                              " of 175,200.0 h";
+  EXPECT_TRUE(FromQt(form->statusBar()->currentMessage())
+                  .starts_with("Concentration r" + stopped.substr(1) + "."));
+  form->RunCommand("DisplaySummary");
+  auto* summary = AppWindows().Find<SummaryForm>();
+  EXPECT_EQ(FromQt(summary->windowTitle()), "Summary Output - " + stopped);
+  EXPECT_EQ(FromQt(summary->ParticleMass().text()), stopped);
+  dialogs.answers.push_back(Path("stopped.SUM"));
+  summary->RunCommand("filesave");
+  EXPECT_TRUE(ReadAll(Path("stopped.SUM")).ends_with("\r\n" + stopped + "\r\n"));
+  AppWindows().Unload<SummaryForm>();
 
   // A second run asks first; No leaves the results alone.
   prompt.answers.push_back(Answer::No);
@@ -781,6 +798,35 @@ TEST_F(ConcentrationRunTest, EndingSignalsDuringARunLeaveNoLockAndNoWorkFolder) 
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "after signal " << number;
   }
   ::unsetenv("QUARN_ENDING_FOLDER");
+}
+
+// The run of 24 h is no result of the scenario changed to 12 h: Display, Plot and Save refuse
+// it with a message, and Save summary in a summary left open writes nothing.
+TEST_F(ConcentrationRunTest, AChangedScenarioRefusesTheResultsOfTheRunBefore) {
+  ASSERT_NEAR(state->Building.Scenario.YearsSimulated * 8760, 24, 1e-4);
+  form->RunCommand("CalculateConcentration");
+  ASSERT_TRUE(state->ConcentrationsCalculated);
+  form->RunCommand("Scenarios");
+  auto* editor = AppWindows().Find<ScenarioEditor>();
+  ASSERT_TRUE(editor != nullptr && testing::ShowActive(*editor));
+  editor->ScenarioSS().setFocus();
+  editor->ScenarioSS().SetRowCol(scenario_row::kHours, 1);
+  testing::Type("12");
+  testing::Enter();
+  editor->RunCommand("Transfer");
+  ASSERT_NEAR(state->Building.Scenario.YearsSimulated * 8760, 12, 1e-4);
+  prompt.shown.clear();
+  for (const char* command : {"DisplaySummary", "plotallrooms", "FileResults"}) {
+    form->RunCommand(command);
+  }
+  ShowSummary(*context, nullptr)->RunCommand("filesave");
+  ASSERT_EQ(prompt.shown.size(), 4U);
+  for (const auto& said : prompt.shown) {
+    EXPECT_EQ(said.text,
+              "Error.  The scenario has changed since the last calculation.  Calculate the "
+              "concentrations again.");
+  }
+  EXPECT_TRUE(dialogs.asked.empty()) << "nothing is written";
 }
 
 TEST_F(ConcentrationRunTest, AFailedRunLeavesNoResults) {

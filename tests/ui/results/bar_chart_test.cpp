@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QChart>
+#include <QValueAxis>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -73,6 +76,19 @@ TEST_F(BarChart, IrritantChartHasABarPerOccupantAndTheSpinnerStepsThePollutants)
   EXPECT_EQ(FromQt(form->Label1().text()), "Irritant Conc = 0.2 mg/m\xb3");
   EXPECT_EQ(Bars(*form), "Ann=11/0 Bob=21/1 Cy=31/2 ");
   EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The window is reused: after the exposure chart, the irritant chart brings its own title,
+// and its hours run from 0 when no occupant spent any above the level.
+TEST_F(BarChart, TheIrritantChartAfterTheExposureChartSaysWhatItShows) {
+  for (int o = 1; o <= 3; ++o) S().Occupants[static_cast<size_t>(o)].HoursAboveIrritant[0] = 0;
+  ASSERT_NE(Open("BarCum"), nullptr);
+  BarChartForm* form = Open("PlotBarirr");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(FromQt(form->windowTitle()), "Time greater than irritant concentration");
+  EXPECT_EQ(form->BarGraph().data().left_title, "Hrs spent above irritant concentration");
+  const auto* hours = qobject_cast<QValueAxis*>(form->BarGraph().Chart()->axes(Qt::Vertical)[0]);
+  EXPECT_EQ(hours->min(), 0);
 }
 
 TEST_F(BarChart, ExposureChartKeepsItsKindThroughTheSpinnerAndPrints) {

@@ -63,6 +63,25 @@ class ResultsWindowTest : public testing::ResultsTest {
   BuildingForm* building = nullptr;
 };
 
+// The largest building's table: beside the 104 record columns, the peak of each, headed by
+// its pollutant and room as its record column is; every column is headed and filled.
+TEST_F(ResultsWindowTest, EveryPeakColumnOfThirteenRoomsAndEightPollutantsNamesItsPollutant) {
+  for (int p = 0; p < 8; ++p)
+    B().Scenario.Pollutants[static_cast<size_t>(p)].Name = "G" + std::to_string(p);
+  // Pollutant p of room r rises to (p + 1) · 100 + r at the last record.
+  WriteRun(13, 8, 5,
+           [](int k, int r, int p) { return static_cast<float>(k * ((p + 1) * 100 + r)) / 5; });
+  const FlexGrid& table = Open()->ResultsGrid();
+  ASSERT_EQ(table.Cols(), 1 + 2 * 104);
+  for (int c = 1; c <= 104; ++c) {
+    const int p = (c - 1) / 13;
+    const int r = (c - 1) % 13 + 1;
+    EXPECT_EQ(table.TextMatrix(0, 104 + c),
+              "Peak Conc G" + std::to_string(p) + " Room " + std::to_string(r) + " mg/m\xB3");
+    EXPECT_EQ(table.TextMatrix(1, 104 + c), std::to_string((p + 1) * 100 + r)) << c;
+  }
+}
+
 TEST_F(ResultsWindowTest, DisplayConcentrationNeedsARunThenOpensOneFilledWindow) {
   building->RunCommand("DisplayConcentration");
   ASSERT_EQ(prompt.shown.size(), 1U);
@@ -139,7 +158,7 @@ TEST_F(ResultsWindowTest, CopyTakesTheSelectionAndCopyAllEveryRecordALineARow) {
   std::istringstream text(ClipboardText());
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 71u);
-  EXPECT_EQ(lines[0], "Time hrs\tCO Kitchen mg/m\xB3\tPeak Conc Kitchen mg/m\xB3");
+  EXPECT_EQ(lines[0], "Time hrs\tCO Kitchen mg/m\xB3\tPeak Conc CO Kitchen mg/m\xB3");
   for (int k = 1; k <= 70; ++k) {
     EXPECT_EQ(lines[static_cast<size_t>(k)].substr(0, lines[static_cast<size_t>(k)].find('\t')),
               std::to_string(k) + ".0");
