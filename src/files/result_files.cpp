@@ -11,6 +11,7 @@
 #include "model/work_file_reader.h"
 #include "text/number_text.h"
 #include "text/text_writer.h"
+#include "text/work_folder.h"
 
 namespace quarn {
 
@@ -20,6 +21,15 @@ constexpr const char* kErrorTitle = "Error";
 
 void TellError(Prompt& prompt, const std::string& description) {
   prompt.Message("Error.  " + description, kErrorTitle, MessageIcon::Critical);
+}
+
+// A work file that the run wrote and that has since been removed is said to be gone.
+void TellUnreadable(Prompt& prompt, const std::string& kind, const std::string& path) {
+  if (const std::optional<std::string> gone = MissingWorkFile(path)) {
+    prompt.Message(*gone, kErrorTitle, MessageIcon::Critical);
+  } else {
+    TellError(prompt, "The " + kind + " work file " + path + " cannot be read.");
+  }
 }
 
 // Result files need at least one room and one pollutant, within the record's bounds.
@@ -118,7 +128,7 @@ bool WriteConcentrationFile(const BuildingRecord& building, char separator,
   const int np = scenario.NumPollutants;
   ConcWorkFileReader work(building.ConcWorkFile, separator, rooms, np);
   if (!work.IsOpen()) {
-    TellError(prompt, "The concentration work file " + building.ConcWorkFile + " cannot be read.");
+    TellUnreadable(prompt, "concentration", building.ConcWorkFile);
     return false;
   }
   const std::string sep(1, separator);
@@ -189,7 +199,7 @@ bool WriteExposureFile(const BuildingRecord& building, char separator, const std
                                  : !cum.back()->Open() ? &occupant.CumExposureFile
                                                        : nullptr;
     if (missing != nullptr) {
-      TellError(prompt, "The exposure work file " + *missing + " cannot be read.");
+      TellUnreadable(prompt, "exposure", *missing);
       return false;
     }
   }

@@ -692,8 +692,12 @@ ExposureRunResult RunExposureCalculation(BuildingRecord& building, const std::st
 
   ConcWorkFileReader reader(building.ConcWorkFile, separator, building.NumRooms, s.NumPollutants);
   if (!reader.IsOpen()) {
-    prompt.Message("Error.  The concentration file " + building.ConcWorkFile +
-                       " cannot be opened.  Run the concentration calculation first.",
+    // A work file that the run wrote and that has since been removed is gone; running the
+    // concentrations again, not first, is what brings it back.
+    const std::optional<std::string> gone = MissingWorkFile(building.ConcWorkFile);
+    prompt.Message(gone ? *gone
+                        : "Error.  The concentration file " + building.ConcWorkFile +
+                              " cannot be opened.  Run the concentration calculation first.",
                    "Error", MessageIcon::None);
     StoreResults(run, walks);
     return result;

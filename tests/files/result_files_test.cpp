@@ -104,7 +104,7 @@ TEST_F(ResultFiles, BrokenWorkFileGivesTheErrorAndNoFile) {
   b.ConcWorkFile = Path("none.TMP");
   EXPECT_FALSE(WriteConcentrationFile(b, ',', path, prompt_));
   EXPECT_EQ(prompt_.shown[1].text,
-            "Error.  The concentration work file " + Path("none.TMP") + " cannot be read.");
+            "Error.  The work file " + Path("none.TMP") + " is gone: No such file or directory.");
 }
 
 // ---- exposures ----
@@ -145,12 +145,12 @@ TEST_F(ResultFiles, MissingExposureWorkFileIsReportedAndNothingWritten) {
   s.NumOccupants = 1;
   s.Occupants[1].Name = "Ann";
   s.Occupants[1].InstExposureFile = Write("a.EMP", " 0 , 1 ,\r\n");
-  s.Occupants[1].CumExposureFile = Path("a.CMP");  // never written: no exposure run
+  s.Occupants[1].CumExposureFile = Path("a.CMP");  // removed since the exposure run
   const std::string path = Path("none.EXP");
   EXPECT_FALSE(WriteExposureFile(b, ',', path, prompt_));
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(prompt_.shown[0].text,
-            "Error.  The exposure work file " + Path("a.CMP") + " cannot be read.");
+            "Error.  The work file " + Path("a.CMP") + " is gone: No such file or directory.");
   EXPECT_EQ(prompt_.shown[0].title, "Error");
   EXPECT_FALSE(std::filesystem::exists(path));
 }

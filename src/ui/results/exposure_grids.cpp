@@ -14,6 +14,7 @@
 #include "platform/hourglass.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
+#include "text/work_folder.h"
 #include "ui/common/grid_operations.h"
 
 namespace quarn {
@@ -63,8 +64,11 @@ std::optional<ResultError> OpenWorkFile(const std::string& path,
   return std::nullopt;
 }
 
-void Report(Prompt& prompt, ResultError error, const char* title) {
-  prompt.Message(ResultErrorText(error), title, MessageIcon::None);
+// An exposure file that the run wrote and that has since been removed is said to be gone.
+void Report(Prompt& prompt, ResultError error, const char* title, const std::string& path) {
+  const std::optional<std::string> gone =
+      error == ResultError::FileNotFound ? MissingWorkFile(path) : std::nullopt;
+  prompt.Message(gone ? *gone : ResultErrorText(error), title, MessageIcon::None);
 }
 
 bool HasFiles(const ScenarioRecord& s, int occupant) {
@@ -134,8 +138,9 @@ void FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
   int lines = 0;
   std::optional<ResultError> error;
   std::optional<TextLineSource> source;
-  if (HasFiles(s, occupant))
-    error = OpenWorkFile(s.Occupants[static_cast<size_t>(occupant)].*file, source);
+  const std::string path =
+      HasFiles(s, occupant) ? s.Occupants[static_cast<size_t>(occupant)].*file : std::string();
+  if (HasFiles(s, occupant)) error = OpenWorkFile(path, source);
   if (source && !error) {
     std::string line;
     std::vector<float> fields;
@@ -152,7 +157,7 @@ void FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
   grid.SetRows(kHeaderRows + lines + 1);
   grid.SetCellSource(kHeaderRows, 0, std::move(cells));
   grid.SetRow(kind.current_row);
-  if (error) Report(prompt, *error, kind.error_title);
+  if (error) Report(prompt, *error, kind.error_title, path);
 }
 
 // One occupant's columns of the all-occupants grid, from its first row on: `value_col` gets
@@ -253,6 +258,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
 
   int limit = kOccupantsRowLimit;
   std::optional<ResultError> error;
+  std::string failed;  // the file that could not be opened
   const ExposureUnits units = ExposureUnitsOf(scenario);
   auto cells = std::make_shared<NumberColumns>(
       std::vector<NumberColumns::Format>(static_cast<size_t>(3 * occupants), OccupantsText));
@@ -267,6 +273,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
     std::optional<TextLineSource> inst;
     std::optional<TextLineSource> cum;
     error = OpenWorkFile(occupant.InstExposureFile, inst);
+    failed = error ? occupant.InstExposureFile : occupant.CumExposureFile;
     if (!error) error = OpenWorkFile(occupant.CumExposureFile, cum);
     if (error) break;
     int lines = FillOccupantColumns(*cells, *inst, separator, c, c + 1, error);
@@ -276,7 +283,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
   }
   grid.SetRows(limit);
   grid.SetCellSource(kHeaderRows, 0, std::move(cells));
-  if (error) Report(prompt, *error, "Error.");
+  if (error) Report(prompt, *error, "Error.", failed);
 }
 
 }  // namespace quarn

@@ -12,6 +12,7 @@
 #include "model/unit_conversion.h"
 #include "model/work_file_reader.h"
 #include "platform/hourglass.h"
+#include "text/work_folder.h"
 #include "ui/results/result_errors.h"
 
 namespace quarn {
@@ -33,6 +34,12 @@ PlotFailure ConcentrationNotCalculated() {
 
 PlotFailure ExposureNotCalculated() {
   return {"Exposure not calculated", "Error"};
+}
+
+// A work file that a run wrote and that has since been removed is gone, not uncalculated.
+PlotFailure GoneOr(const std::string& path, PlotFailure otherwise) {
+  const std::optional<std::string> gone = MissingWorkFile(path);
+  return gone ? PlotFailure{*gone, "Error"} : otherwise;
 }
 
 PlotFailure Numbered(ResultError error) {
@@ -61,7 +68,7 @@ std::optional<PlotFailure> ReadEveryRecord(const BuildingRecord& building, char 
                                            int num_sets, Pick pick, ConcentrationSeries& series) {
   const std::string& file = building.ConcWorkFile;
   ConcWorkFileReader reader(file, separator, building.NumRooms, building.Scenario.NumPollutants);
-  if (!reader.IsOpen()) return ConcentrationNotCalculated();
+  if (!reader.IsOpen()) return GoneOr(file, ConcentrationNotCalculated());
   series = ConcentrationSeries{};
   series.values.assign(static_cast<size_t>(num_sets), {});
   while (true) {
@@ -137,7 +144,8 @@ template <class Take>
 std::optional<PlotFailure> ReadExposureLines(const std::string& path, char separator, int pollutant,
                                              Take take) {
   std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec)) return ExposureNotCalculated();
+  if (path.empty() || !std::filesystem::exists(path, ec))
+    return GoneOr(path, ExposureNotCalculated());
   TextLineSource source(path);
   if (!source.IsOpen()) return Numbered(ResultError::PathFileAccess);
   std::string line;

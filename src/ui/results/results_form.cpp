@@ -11,6 +11,7 @@
 #include "platform/help_service.h"
 #include "platform/printer_service.h"
 #include "platform/qt_text.h"
+#include "text/work_folder.h"
 #include "ui/common/form_helpers.h"
 #include "ui/common/print_frame.h"
 #include "ui/results/concentration_grid.h"
@@ -51,6 +52,10 @@ void ResultsForm::SaveConcentration() {
   const std::string& work_file = ctx_.state.Building.ConcWorkFile;
   if (work_file.empty()) {
     ctx_.prompt.Message("Error.  Concentration not calculated.", "Error.", MessageIcon::None);
+    return;
+  }
+  if (const std::optional<std::string> gone = MissingWorkFile(work_file)) {
+    ctx_.prompt.Message(*gone, "Error", MessageIcon::None);
     return;
   }
   // The whole work file of the run, not the thinned table on the screen. A run of many years

@@ -125,7 +125,8 @@ TEST_F(Exposure, RowsFollowTheFileAndAMissingFileSaysErrorOverTheHeaders) {
   S().Occupants[1].CumExposureFile = Path("gone.CMP");
   FillCumulativeExposureGrid(grid, S(), 1, ',', prompt);
   ASSERT_EQ(prompt.shown.size(), 1U);
-  EXPECT_EQ(prompt.shown[0].text, "Error 53");
+  EXPECT_EQ(prompt.shown[0].text,
+            "Error.  The work file " + Path("gone.CMP") + " is gone: No such file or directory.");
   EXPECT_EQ(prompt.shown[0].title, "Error.");
   EXPECT_EQ(grid.TextMatrix(1, 1), "Cumulative exposure (mg/m\xB3\xB7h)");
   EXPECT_FALSE(grid.isHidden()) << "shown again after the failure";

@@ -499,5 +499,18 @@ TEST_F(HandCase, TheIrritantRowSaysWhatItsFiguresAre) {
   }
 }
 
+// Work files removed after the run: what reads one says so, not that nothing was calculated.
+TEST_F(HandCase, ResultsOnAWorkFileRemovedAfterTheRunSayItIsGone) {
+  RunAll();
+  const std::string tmp = state->Building.ConcWorkFile, emp = Ann().InstExposureFile;
+  for (const std::string& file : {tmp, emp}) ASSERT_TRUE(std::filesystem::remove(file));
+  for (const char* command : {"plotallrooms", "PlotInst", "DisplayInst", "CalculateInhalation"})
+    building->RunCommand(command);
+  const std::string gone = " is gone: No such file or directory.";
+  EXPECT_EQ(prompt.shown.size(), 4U);
+  for (int i : {0, 3}) EXPECT_EQ(prompt.shown.at(i).text, "Error.  The work file " + tmp + gone);
+  for (int i : {1, 2}) EXPECT_EQ(prompt.shown.at(i).text, "Error.  The work file " + emp + gone);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -201,14 +201,14 @@ TEST_F(PlotSeriesTest, AFailedPlotSaysWhyRaisesTheFlagAndRestoresThePointer) {
   const std::string two_rooms = state.Building.ConcWorkFile;
   state.ExposureCalculated = true;
   OccupantRecord& occupant = Occupant(1, 0);
-  occupant.CumExposureFile = Path("missing.CMP");
+  occupant.CumExposureFile.clear();
   occupant.InstExposureFile = Write("A01.EMP", " 0 , .5 ,\r\n 1 , high ,\r\n");
   const struct {
     std::function<bool()> plot;
     std::string message;
   } cases[] = {
       {[&] {
-         state.Building.ConcWorkFile = Path("none.TMP");
+         state.Building.ConcWorkFile.clear();
          return PlotConcentrationAllRooms(state, prompt_, graph, 0);
        },
        "Error.  Concentration not calculated.|Error."},

@@ -129,7 +129,8 @@ TEST_F(ResultsWindowTest, SaveConcentrationCopiesTheWholeWorkFile) {
   dialogs.answers = {Path("run2")};
   results->RunCommand("filesave");
   ASSERT_EQ(prompt.shown.size(), 1U);
-  EXPECT_EQ(prompt.shown[0].text, "Error.  Cannot read the file " + B().ConcWorkFile + ".");
+  EXPECT_EQ(prompt.shown[0].text,
+            "Error.  The work file " + B().ConcWorkFile + " is gone: No such file or directory.");
   EXPECT_FALSE(fs::exists(Path("run2.CON")));
 }
 
