@@ -19,8 +19,8 @@ namespace quarn {
 // Int(t / period) × period like any other.
 double RepeatPeriod(const SourceRecord& source);
 
-// True when the source is on at run time t (h); a switch time within a thousandth of stepSize
-// after t counts as reached. Sets state.source_age (h since this
+// True when the source is on at run time t (h); a switch time within the rounding of the time
+// (kSameTime) after t counts as reached. Sets state.source_age (h since this
 // on-period began, 0 when off) and state.on. On the first look-up of a new on-period whose
 // age is below the scenario's stepSize the running values are reset
 // (ResetSourceParameters), once for that on-period however often it is asked again.
@@ -79,7 +79,7 @@ struct CycleTimes {
 CycleTimes CycleTimesOf(const SourceRecord& source);
 
 // The schedule of a source over a step that no switch splits, looked up at its start t0 (a
-// switch within a thousandth of stepSize after t0 counts as reached): whether it is on and
+// switch within kSameTime after t0 counts as reached): whether it is on and
 // when its on-period began. Sets state.source_age and state.on and resets the running values at
 // a switch-on, as SourceScheduleTime does.
 struct StepSchedule {
