@@ -375,7 +375,7 @@ void RoomStepper::StartState(const Solution& solution, int p, const SourceStates
 
 void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
                         const RemovalTerms& terms, const HVACMixing& mixing, double t0, double dt,
-                        bool by_rows, const SourceStates& sources, const SinkMasses& sinks,
+                        bool regular, const SourceStates& sources, const SinkMasses& sinks,
                         const RoomArrays& arrays, Solution& sol) {
   const int np = PollutantCount(building.Scenario);
   const int rooms = layout_.rooms;
@@ -400,8 +400,12 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
   sol.integrals.assign(static_cast<std::size_t>(rooms), PerPollutant<double>{});
   sol.mode_ends.assign(modes, PerPollutant<double>{});
   sol.mode_integrals.assign(modes, PerPollutant<double>{});
-  if (by_rows) {
-    const StepRows& rows = cache_.Rows(*sol.system, layout_, np, dt);
+  // A step of the grid goes by its system's kept rows; so does a step cut to a length met
+  // before, as a repeating schedule cuts its steps again and again.
+  const StepRows* kept = regular ? &cache_.Rows(*sol.system, layout_, np, dt)
+                                 : cache_.CutRows(*sol.system, layout_, np, dt);
+  if (kept != nullptr) {
+    const StepRows& rows = *kept;
     const auto columns = static_cast<std::size_t>(rows.columns);
     std::vector<Lanes>& z = lanes_;
     z.assign(columns, Lanes{});
@@ -1108,7 +1112,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, sources);
   bool regular = step.regular && dt == step.length;
   Solution& sol = *solution_;
-  Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
+  Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
   std::vector<Event> events;
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
   // changes the system before the step; each layer may turn so once.
@@ -1120,7 +1124,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
       for (int turn : early_turns_)
         step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
       events.clear();
-      Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
+      Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
       continue;
     }
     if (events.empty()) break;
@@ -1135,7 +1139,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
         hvac.Fill(event.p, building.Scenario.FilterCapacity);
     }
     events.clear();
-    Solve(building, flows, terms, mixing, step.start, dt, true, sources, sinks, arrays, sol);
+    Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
   }
   for (int r = 1; r <= rooms; ++r)
     for (int p = 0; p < np; ++p)

@@ -31,10 +31,9 @@ class RoomStepper {
   struct Step {
     double start = 0;
     double length = 0;
-    // A step of the run's grid, which may begin a block of steps. Every step the schedule
-    // gives (cut short at a switch, a move or the run's end too) goes by the kept rows of its
-    // system and length, which a repeating schedule meets again; only a step cut at an event
-    // of its own (a layer's turn, a filter filling) is worked out for its starting state.
+    // A step of the run's grid, whose rows are kept; a step cut short goes by kept rows where
+    // its length was met before (a repeating schedule cuts the same lengths again), and is
+    // otherwise worked out for its starting state alone.
     bool regular = true;
     float step_size = 0.1F;          // the scenario's step
     float change_threshold = 0.02F;  // the relative change that makes a record due
@@ -69,7 +68,7 @@ class RoomStepper {
   struct Solution;
   struct Event;
   void Solve(BuildingRecord& building, const WorkingFlows& flows, const RemovalTerms& terms,
-             const HVACMixing& mixing, double t0, double dt, bool by_rows,
+             const HVACMixing& mixing, double t0, double dt, bool regular,
              const SourceStates& sources, const SinkMasses& sinks, const RoomArrays& arrays,
              Solution& sol);
   void StartState(const Solution& solution, int p, const SourceStates& sources,

@@ -274,6 +274,19 @@ const StepRows* StepCache::SuccessorRows(const System& system, double dt) const 
   return KeptRows(systems_[system.successor].steps, dt);
 }
 
+const StepRows* StepCache::CutRows(System& system, const StateLayout& layout, int pollutants,
+                                   double dt) {
+  const auto same = [dt](double length) { return SameStep(length, dt); };
+  if (std::any_of(cut_lengths_.begin(), cut_lengths_.end(), same))
+    return &Rows(system, layout, pollutants, dt);
+  // A step cut at an event of its own has a length of its own; a schedule's lengths come back
+  // within a few dozen steps.
+  constexpr std::size_t kCutLengthsKept = 64;
+  if (cut_lengths_.size() >= kCutLengthsKept) cut_lengths_.erase(cut_lengths_.begin());
+  cut_lengths_.push_back(dt);
+  return nullptr;
+}
+
 const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int pollutants,
                                 double dt) {
   if (const StepRows* kept = KeptRows(system.steps, dt)) return *kept;

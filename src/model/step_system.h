@@ -174,6 +174,11 @@ class StepCache {
   // differ only by the rounding of the times they lie between count as one: a schedule that
   // repeats cuts its steps to the same lengths again.
   const StepRows& Rows(System& system, const StateLayout& layout, int pollutants, double dt);
+  // The step matrices of `system` for a step cut short to dt, where a step of that length
+  // was met before in the run (in any system, so that what a run computes does not depend
+  // on which systems are kept); null where the step is better worked out for its starting
+  // state alone.
+  const StepRows* CutRows(System& system, const StateLayout& layout, int pollutants, double dt);
   // The block rows of `system` for the step dt, worked out when not kept.
   const BlockRows& Block(System& system, const BuildingRecord& building, const StateLayout& layout,
                          int pollutants, double dt);
@@ -198,6 +203,7 @@ class StepCache {
   uint64_t clock_ = 0;
   std::vector<System> systems_;
   std::size_t last_ = 0;  // the system found last: most steps have the system of the one before
+  std::vector<double> cut_lengths_;  // of the steps cut short lately
 };
 
 }  // namespace quarn
