@@ -42,41 +42,62 @@ double FittedRate(const SourceRecord& source, int p, double age, double ds) {
   return ClosedFormRate(source, p, age + ds);
 }
 
-// The cubic in s through four points of rate over [0, h] (the Chebyshev points, where the
-// interpolation error is least), as coefficients of powers of s; close when it stays within
-// kFitTolerance of the rate's largest magnitude at both ends, the middle and the quarters.
+// A cubic that stands for a rate over a step, and whether it follows the rate closely.
 struct Cubic {
   std::array<double, 4> c{};
   bool close = false;
 };
 
+// The Chebyshev points of [0, 1] and the inverse of their Vandermonde matrix: a cubic's
+// coefficients in u are this matrix times the rates at the points.
+struct CubicNodes {
+  std::array<double, 4> u{};
+  std::array<std::array<double, 4>, 4> inverse{};
+};
+
+const CubicNodes& Nodes() {
+  static const CubicNodes nodes = [] {
+    CubicNodes n;
+    // [V | I] reduced to [I | V^-1] by Gauss-Jordan with partial pivoting; the points are
+    // distinct, so V is regular.
+    std::array<std::array<double, 8>, 4> rows{};
+    for (int i = 0; i < 4; ++i) {
+      n.u[i] = (1 - std::cos((2 * i + 1) * std::numbers::pi / 8)) / 2;
+      double power = 1;
+      for (int j = 0; j < 4; ++j, power *= n.u[i]) rows[i][j] = power;
+      rows[i][4 + i] = 1;
+    }
+    for (int col = 0; col < 4; ++col) {
+      int pivot = col;
+      for (int i = col + 1; i < 4; ++i)
+        if (std::fabs(rows[i][col]) > std::fabs(rows[pivot][col])) pivot = i;
+      std::swap(rows[col], rows[pivot]);
+      const double d = rows[col][col];
+      for (double& x : rows[col]) x /= d;
+      for (int i = 0; i < 4; ++i) {
+        if (i == col) continue;
+        const double f = rows[i][col];
+        for (int j = 0; j < 8; ++j) rows[i][j] -= f * rows[col][j];
+      }
+    }
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) n.inverse[i][j] = rows[i][4 + j];
+    return n;
+  }();
+  return nodes;
+}
+
+// The cubic in s through four points of rate over [0, h] (the Chebyshev points, where the
+// interpolation error is least), as coefficients of powers of s; close when it stays within
+// kFitTolerance of the rate's largest magnitude at both ends, the middle and the quarters.
 template <class F>
 Cubic FitCubic(const F& rate, double h) {
-  std::array<std::array<double, 5>, 4> rows{};  // Vandermonde rows in u = s / h, value last
-  for (int i = 0; i < 4; ++i) {
-    const double u = (1 - std::cos((2 * i + 1) * std::numbers::pi / 8)) / 2;
-    double power = 1;
-    for (int j = 0; j < 4; ++j, power *= u) rows[i][j] = power;
-    rows[i][4] = rate(u * h);
-  }
-  // Gaussian elimination with partial pivoting; the points are distinct, so the system is
-  // regular.
-  for (int col = 0; col < 4; ++col) {
-    int pivot = col;
-    for (int i = col + 1; i < 4; ++i)
-      if (std::fabs(rows[i][col]) > std::fabs(rows[pivot][col])) pivot = i;
-    std::swap(rows[col], rows[pivot]);
-    for (int i = col + 1; i < 4; ++i) {
-      const double f = rows[i][col] / rows[col][col];
-      for (int j = col; j < 5; ++j) rows[i][j] -= f * rows[col][j];
-    }
-  }
+  const CubicNodes& nodes = Nodes();
+  std::array<double, 4> at{};
+  for (int i = 0; i < 4; ++i) at[i] = rate(nodes.u[i] * h);
   std::array<double, 4> a{};
-  for (int i = 3; i >= 0; --i) {
-    double sum = rows[i][4];
-    for (int j = i + 1; j < 4; ++j) sum -= rows[i][j] * a[j];
-    a[i] = sum / rows[i][i];
-  }
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) a[j] += nodes.inverse[j][i] * at[i];
   Cubic out;
   double largest = 0;
   double worst = 0;
@@ -108,7 +129,8 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       releasing_(layout.layers.size() * kMaxPollutants, true),
       carried_(layout.modes.size()),
       carried_began_(layout.modes.size(), 0),
-      carried_valid_(layout.modes.size(), false) {
+      carried_valid_(layout.modes.size(), false),
+      fits_(static_cast<std::size_t>(kRoomSlots * (kMaxSources + 1) * kMaxPollutants)) {
   for (int r = 0; r <= layout_.rooms; ++r)
     for (int k = 1; k <= SourceSlotCount(building.Scenario, r); ++k)
       cycles_[r][k] = CycleTimesOf(building.Scenario.Sources[r][k]);
@@ -191,9 +213,12 @@ double StepSources::Limit(double t0, double dt, const RoomPollutant& conc,
         if (source.Model == kRTModel && age + limit / 2 < kRTFirstAge) continue;
         for (int p = 0; p < pollutants_; ++p) {
           const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
-          for (int halving = 0; halving < kMostFitHalvings && !FitCubic(rate, limit).close;
-               ++halving)
+          Cubic cubic = FitCubic(rate, limit);
+          for (int halving = 0; halving < kMostFitHalvings && !cubic.close; ++halving) {
             limit /= 2;
+            cubic = FitCubic(rate, limit);
+          }
+          fits_[FitIndex(r, k, p)] = {t0, limit, cubic.c};
         }
       } else if (HeldModel(source.Model) && r >= 1) {
         limit = std::min(limit, HeldStepLimit(t0, limit, r, k, conc, states[r][k]));
@@ -267,10 +292,13 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
           for (int p = 0; p < pollutants_; ++p) {
             if (source.Model == kRTModel && age + dt / 2 < kRTFirstAge) continue;
             const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
-            const Cubic cubic = FitCubic(rate, dt);
+            // Limit fitted the cubic of this step already, unless another source cut it.
+            const Fit& fitted = fits_[FitIndex(r, k, p)];
+            const std::array<double, 4> c =
+                fitted.t0 == t0 && fitted.h == dt ? fitted.c : FitCubic(rate, dt).c;
             in.steady = false;
             const double unit = PerSourceUnit(source, conc_per_mass_[p]);
-            for (int j = 0; j < 4; ++j) add(j, r, p, cubic.c[j] * unit);
+            for (int j = 0; j < 4; ++j) add(j, r, p, c[j] * unit);
             const double mean = source.Model == kRTModel ? RTMeanRate(source, p, age, dt)
                                                          : Paint1MeanRate(source, p, age, dt);
             in.emitted[p] += mean * dt * source.UnitFactor;

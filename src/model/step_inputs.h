@@ -88,6 +88,19 @@ class StepSources {
     SourceState state;
   };
   std::vector<Held> held_;
+  // The cubic Limit fitted last for each source and pollutant, over the step from t0 of h:
+  // Inputs takes it up for that step instead of fitting it again.
+  struct Fit {
+    double t0 = -1;
+    double h = 0;
+    std::array<double, 4> c{};
+  };
+  mutable std::vector<Fit> fits_;
+  static std::size_t FitIndex(int room, int slot, int p) {
+    return (static_cast<std::size_t>(room) * (kMaxSources + 1) + static_cast<std::size_t>(slot)) *
+               kMaxPollutants +
+           static_cast<std::size_t>(p);
+  }
 };
 
 }  // namespace quarn
