@@ -101,6 +101,25 @@ TEST_F(GoldenRunTest, SampleHouseGasRange) {
   ExpectGolden(RunSample("house.SEN", b), "house.SEN.TMP");
 }
 
+TEST_F(GoldenRunTest, SampleHouseOverFiftyYearsAccountsForWhatItEmitted) {
+  // What was emitted is in the air, the sinks, the filters or has left, to within 0.01 %.
+  BuildingRecord b;
+  std::string bld = std::string(QUARN_SOURCE_DIR) + "/samples/house.BLD";
+  ASSERT_TRUE(ReadBuildingFile(b, bld, prompt_));
+  ASSERT_EQ(CommitScenarioRead(NewReadScenario(b, ScenarioSample("house.SEN"), prompt_), b),
+            ScenarioReadResult::Read);
+  b.MasterFile = "Fifty";
+  b.Scenario.YearsSimulated = 50;
+  Run(b);
+  const ScenarioRecord& s = b.Scenario;
+  double cleaned = 0;
+  for (int r = 1; r <= b.NumRooms; ++r) cleaned += s.AirCleanerCollected[r];
+  const double held = static_cast<double>(s.AirborneMass[0]) + s.SinkMass[0] + s.LeavingMass[0] +
+                      s.AirCleanerMass[0] + cleaned;
+  EXPECT_GT(s.TotalEmitted[0], 1e9F);
+  EXPECT_NEAR(held, s.TotalEmitted[0], 1e-4 * s.TotalEmitted[0]);
+}
+
 TEST_F(GoldenRunTest, SampleHouseParticles) {
   BuildingRecord b;
   ExpectGolden(RunSample("particles.SEN", b), "particles.SEN.TMP");
