@@ -70,9 +70,7 @@ class DecayMeans {
   double mean_ = 1;
 };
 
-// Written inline into both callers: it runs for every pollutant of every decaying source in
-// every step.
-[[gnu::always_inline]] inline double R0kMean(const SourceRecord& source, int p, DecayMeans& decay) {
+double R0kMean(const SourceRecord& source, int p, DecayMeans& decay) {
   // A term without a coefficient adds nothing: most sources use one exponential of three.
   double sum = P(source, 0, p) * decay.Of(P(source, 1, p));
   if (P(source, 2, p) != 0) sum += P(source, 2, p) * decay.Of(P(source, 3, p));
@@ -89,15 +87,6 @@ bool IsClosedFormModel(int model) {
 double R0kMeanRate(const SourceRecord& source, int p, double age, double hours) {
   DecayMeans decay(age, hours);
   return R0kMean(source, p, decay);
-}
-
-PerPollutant<double> R0kMeanRates(const SourceRecord& source, int pollutants, double age,
-                                  double hours) {
-  DecayMeans decay(age, hours);
-  PerPollutant<double> means{};
-  for (int p = 0; p < std::clamp(pollutants, 0, kMaxPollutants); ++p)
-    means[p] = R0kMean(source, p, decay);
-  return means;
 }
 
 double Paint1MeanRate(const SourceRecord& source, int p, double age, double hours) {

@@ -76,7 +76,7 @@ struct HVACMixing {
 //   (position 1 for type 1, position 0 for types 2, 3 and 4);
 // - outdoor_conc: outdoor concentration Cout(p) in force;
 // - hvac_emission: H(p), what the sources installed in the system (room 0) emit in this step,
-//   as a mass per hour (SourceEmissionRate for room 0, not divided by a volume); zeros when
+//   as a mass per hour (not divided by a volume); zeros when
 //   the system has no sources;
 // - state: the filter's mass, and the supply concentration kept when nothing is supplied.
 HVACMixing MixHVAC(const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,

@@ -161,10 +161,6 @@ float SinkExchange(const SinkRecord& sink, float& mass, float c, int p, float dt
   return net * sink.Area;
 }
 
-float PercentOfProduct(float a, float b, float c) {
-  return a * b * c / 100;
-}
-
 float ScaledArraySum(const PerRoom<float>& values, int count, float total_room_volume) {
   if (count < 1 || !(total_room_volume != 0)) return 0;
   float sum = 0;

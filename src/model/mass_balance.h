@@ -85,9 +85,6 @@ void SetRemovalTerms(const BuildingRecord& building, int room_count, const Worki
 // loading by dt (never below 0) and returns the net uptake of the whole sink, mass per hour.
 float SinkExchange(const SinkRecord& sink, float& mass, float c, int p, float dt);
 
-// a × b × c / 100: the removal rate of an air cleaner moving b room volumes an hour at c %.
-float PercentOfProduct(float a, float b, float c);
-
 // Sum of elements 1..count over the total room volume (an air-change rate from flows);
 // 0 for count < 1 or no volume.
 float ScaledArraySum(const PerRoom<float>& values, int count, float total_room_volume);

@@ -7,7 +7,8 @@
 
 namespace quarn {
 
-// When a source is on, and what the sources of a room emit in one step.
+// When a source is on, and the rate of the models that the run holds over a step. What the
+// other models emit over a step the run's exact step works out (step_inputs.h).
 //
 // A source has up to 5 on/off cycles (TimeOn(i) to TimeOff(i), h) and a repeat code: "N" the
 // cycles happen once, "H", "D", "W", "M" they repeat every hour, day, week or 30 days, "O"
@@ -44,29 +45,6 @@ struct EmissionStep {
   // pollutant: 24.5 / MW for ppm, 1E-06 for particles per cm³. None means 1.
   const PerPollutant<float>* conc_per_mass = nullptr;
 };
-
-// The emission of pollutant p of every source of the room (slots 1 to
-// scenario.NumSources[room]), as a rate held over the step; adds the mass emitted
-// during the step (rate × dt, in the scenario's mass unit) to totalEmitted[p]:
-// - a source of a closed-form model (R0k, Paint1, R/T, Polyfit) gives the mean of its rate
-//   over the step, which counts the parts of the step in which it is on, switches within
-//   the step included; its first step emits from its switch-on;
-// - any other source gives its model's rate for the state at step.time, when it is on then.
-//
-// - room 1..13: the rate is a concentration rate, emission × conc_per_mass / volume;
-//   room 0 is the HVAC system: emission × conc_per_mass (concentration × m³ per hour), and the
-//   volume is not used, since the HVAC module divides by its air flow.
-// - Pollutant 0's call decides which sources are on in the step; the later pollutants' calls
-//   of the same step keep that.
-// - The rate is the sum over the sources that are on, 0 when none is.
-// - states[room][slot] holds the running values of each source and is advanced by one step;
-//   the scenario (its sources' parameters, UnitFactor, the pollutants, StepSize) is only read.
-// - Call it for the pollutants of a room in order 0, 1, 2, ...: the components of models 7,
-//   8 and 10 use what pollutant 0's call left for the same step.
-// - totalEmitted is the run's per-pollutant emitted-mass total (its results' TotalEmitted).
-float SourceEmissionRate(const ScenarioRecord& scenario, SourceStates& states, int room,
-                         float volume, const EmissionStep& step, int pollutant,
-                         PerPollutant<float>& total_emitted);
 
 // A source's cycles as the user typed them (TypedHours), and their repeat period: what the
 // run looks up at every step, worked out once.

@@ -60,15 +60,6 @@ struct SourceState {
   PerPollutant<float> initial_moles{};  // moles of each pollutant at the start
   PerPollutant<float> moles_left{};     // moles of each pollutant left
   PerPollutant<float> liquid_mass{};    // mass of each pollutant left, less what was emitted
-
-  // The stretch of run time around the last look-up in which the source's schedule does not
-  // change: from stretch_from to stretch_until it is on (since stretch_began, when its on-period
-  // began) or off. Most steps fall within the stretch of the step before.
-  bool stretch_known = false;
-  bool stretch_on = false;
-  double stretch_from = 0;
-  double stretch_until = 0;
-  double stretch_began = 0;
 };
 
 // One state per source slot, indexed [room][slot] like Scenario.Sources (room 0 the HVAC

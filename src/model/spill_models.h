@@ -13,7 +13,7 @@ using PollutantList = std::array<PollutantRecord, kMaxPollutants>;
 // pollutant for one step in mass per hour: a gas-side mass-transfer coefficient (m/h) times
 // the evaporating area (m²) times the difference between the concentration over the liquid
 // and in the room. The area shrinks with what is left of the liquid. The rates are before
-// the unit factor; SourceEmissionRate then takes the evaporated mass off the liquid.
+// the unit factor; HeldEmission then takes the evaporated mass off the liquid.
 
 // a × c / b as a Single: the area scaled by the fraction left, c of b.
 float AreaByRatio(double a, double b, double c);

@@ -863,6 +863,22 @@ TEST_F(ChangingInputsTest, AFastLayerTurnsWhereTheAirPassesItsEquilibrium) {
   }
 }
 
+TEST_F(ChangingInputsTest, ASourceInTheHVACSystemAndOneInMicrogramsReachTheRoom) {
+  // 10 m³ flushed by 10 m³/h, 100 m³/h recirculated through the HVAC system, which holds a
+  // 6 mg/h source; the room holds a 2,000 µg/h source in this milligram scenario. Everything
+  // emitted reaches the room: C = (6 + 2) / 10 (1 - e^-t).
+  BuildingRecord b = Room(10, 10, 5, 0.1F);
+  ScenarioRecord& s = b.Scenario;
+  s.HVACType = 1;
+  s.HVACSupply[1] = s.HVACReturn[1] = 100;
+  s.FilterPenetration[0][0] = s.FilterPenetration[1][0] = 1;
+  AddConstantSource(b, 0, 6);
+  AddConstantSource(b, 1, 2000).EmissionUnits = 1;  // µg/h
+  ASSERT_EQ(Run(b), RunOutcome::Completed);
+  ExpectWithin([](double t) { return 0.8 * (1 - std::exp(-t)); }, 0.8, 1e-4);
+  EXPECT_NEAR(s.TotalEmitted[0], 8 * 5, 8 * 5 * 1e-5);
+}
+
 TEST_F(ChangingInputsTest, AMassTransferLayerNeverHoldsTheAirAboveItsEquilibrium) {
   // A sealed room of 1 m³ with 5 m² of a layer (C0 10 mg/m³, k1 3 m/h, 1000 mg/m² at the
   // start and as its reference): the air gains k1 S / V (C0 m / M0 - C) and the layer loses

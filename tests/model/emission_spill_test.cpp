@@ -174,6 +174,16 @@ ScenarioRecord ExactSpillScenario() {
   return sc;
 }
 
+// What a spill in room 1 (10 m³) emits over its first step from 0 h, as the run holds its
+// rate: looked up (its switch-on readies it) and held over the step. Over 0.1 h the mass
+// emitted and the concentration rate it gives the room are the same number.
+double EmittedOverFirstStep(const ScenarioRecord& sc, SourceStates& states,
+                            const RoomPollutant& conc, float dt = 0.1F) {
+  SourceState& st = states[1][1];
+  ScheduleForStep(0, sc.Sources[1][1], st, sc.StepSize, sc.NumPollutants);
+  return HeldEmission(sc, sc.Sources[1][1], st, 1, 0, {0.0F, dt, conc, conc}) * dt;
+}
+
 TEST(SpillDepletion, EmissionRateTakesTheEvaporatedMassOffTheLiquid) {
   const ScenarioRecord sc = ExactSpillScenario();
   SourceStates states = MakeSourceStates(sc);
@@ -183,16 +193,14 @@ TEST(SpillDepletion, EmissionRateTakesTheEvaporatedMassOffTheLiquid) {
   st.liquid_mass[0] = 1000;  // 0.01 mol of MW 100
   RoomPollutant conc{};
   conc[1][0] = 100;
-  PerPollutant<float> emitted{};
-  const float out = SourceEmissionRate(sc, states, 1, 10.0f, {0.0f, 0.1f, conc, conc}, 0, emitted);
+  const double emitted = EmittedOverFirstStep(sc, states, conc);
   // rate 400 k = 1040.0855 mg/h (ExactSpill above): 104.00855 mg leave in 0.1 h, so
   // 895.99145 mg = 0.0089599145 mol remain; the room of 10 m³ gets 104.00855 mg/m³/h.
-  EXPECT_NEAR(emitted[0], 40 * kFlatPlate, 1e-3);
-  EXPECT_NEAR(out, 40 * kFlatPlate, 1e-3);
+  EXPECT_NEAR(emitted, 40 * kFlatPlate, 1e-3);
   EXPECT_NEAR(st.liquid_mass[0], 1000 - 40 * kFlatPlate, 1e-3);
   EXPECT_NEAR(st.moles_left[0], (1000 - 40 * kFlatPlate) / 100 / 1000, 1e-8);
   // Conservation: what left the liquid is what was emitted.
-  EXPECT_NEAR(1000 - st.liquid_mass[0], emitted[0], 1e-3);
+  EXPECT_NEAR(1000 - st.liquid_mass[0], emitted, 1e-3);
 }
 
 TEST(SpillDepletion, ExactSpillMassNeverGoesBelowZero) {
@@ -204,9 +212,8 @@ TEST(SpillDepletion, ExactSpillMassNeverGoesBelowZero) {
   st.liquid_mass[0] = 500;
   RoomPollutant conc{};
   conc[1][0] = 100;
-  PerPollutant<float> emitted{};
   // 1040 mg/h for 1 h would take more than the 500 mg left: floored at 0.
-  SourceEmissionRate(sc, states, 1, 10.0f, {0.0f, 1.0f, conc, conc}, 0, emitted);
+  EmittedOverFirstStep(sc, states, conc, 1.0F);
   EXPECT_FLOAT_EQ(st.liquid_mass[0], 0.0f);
   EXPECT_FLOAT_EQ(st.moles_left[0], 0.0f);
 }
@@ -233,13 +240,11 @@ TEST(SpillDepletion, PetroleumTotalLosesMassAndMolesAfterTheUnitFactor) {
   st.initial_moles[0] = 0.02f;  // 1000 mg of MW 100
   RoomPollutant conc{};
   conc[1][0] = 10;
-  PerPollutant<float> emitted{};
-  const float out = SourceEmissionRate(sc, states, 1, 10.0f, {0.0f, 0.1f, conc, conc}, 0, emitted);
+  const double emitted = EmittedOverFirstStep(sc, states, conc);
   // Switch-on: moles 0.02 of 0.02, area 4 m², L = 2:
   // k = 2^-0.3333 · 0.33 · 0.05 · (360 · 1200 / 66)^0.667 = 4.5960263 m/h;
   // surface 0.02 · 100 / 0.02 = 100; rate = (100 - 10) · k · 4 = 1654.5695 mg/h.
-  EXPECT_NEAR(out, 165.45695f, 1e-2);  // per 10 m³
-  EXPECT_NEAR(emitted[0], 165.45695f, 1e-2);
+  EXPECT_NEAR(emitted, 165.45695f, 1e-2);
   // 1000 - 0.1 · 1654.5695 = 834.54305 mg left, 0.0083454305 mol.
   EXPECT_NEAR(st.liquid_mass[0], 834.54305f, 1e-2);
   EXPECT_NEAR(st.moles_left[0], 0.0083454305f, 1e-7);
@@ -253,12 +258,10 @@ TEST(SpillDepletion, SingleSpillLosesMassAfterTheUnitFactor) {
   st.initial_moles[0] = 0.01f;
   RoomPollutant conc{};
   conc[1][0] = 50;
-  PerPollutant<float> emitted{};
-  const float out = SourceEmissionRate(sc, states, 1, 10.0f, {0.0f, 0.1f, conc, conc}, 0, emitted);
+  const double emitted = EmittedOverFirstStep(sc, states, conc);
   // As SingleSpill above: 0.005 mol of 0.01 left, area 2 m², 302.41935 · k = 786.35495;
   // × 0.001 = 0.78635495, and that is what the liquid loses: 500 - 0.078635495.
-  EXPECT_NEAR(emitted[0], 0.078635495f, 1e-6);
-  EXPECT_NEAR(out, 0.078635495f, 1e-6);
+  EXPECT_NEAR(emitted, 0.078635495f, 1e-6);
   EXPECT_NEAR(st.liquid_mass[0], 499.92136f, 1e-4);
   // Model 9 keeps the moles it computed from the mass at the start of the step.
   EXPECT_FLOAT_EQ(st.moles_left[0], 0.005f);

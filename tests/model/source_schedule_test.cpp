@@ -199,94 +199,7 @@ TEST(SourceSchedule, ResetOfTheOtherModels) {
   EXPECT_FLOAT_EQ(untouched.spill_area, 0.0f);
 }
 
-// Room 1 holds two "Polyfit" sources with only A0 set: source 1 (A0 = 2 mg/h, size 3) on from
-// 0 to 10 h, source 2 (A0 = 5 mg/h, size 1) on from 20 to 30 h.
-ScenarioRecord TwoSources(int room) {
-  ScenarioRecord sc;
-  sc.NumPollutants = 1;
-  sc.StepSize = 0.1f;
-  sc.NumSources[room] = 2;
-  SourceRecord& a = sc.Sources[room][1];
-  a = Scheduled("N", {{0, 10}});
-  a.Model = 6;
-  a.Params[0][0] = 2;
-  a.Size = 3;
-  a.UnitFactor = 1;
-  SourceRecord& b = sc.Sources[room][2];
-  b = Scheduled("N", {{20, 30}});
-  b.Model = 6;
-  b.Params[0][0] = 5;
-  b.Size = 1;
-  b.UnitFactor = 1;
-  return sc;
-}
-
-TEST(SourceEmissionRate, OnlyTheSourceThatIsOnContributesInARoom) {
-  const ScenarioRecord sc = TwoSources(1);
-  SourceStates states = MakeSourceStates(sc);
-  RoomPollutant conc{};
-  PerPollutant<float> emitted{};
-  float out = SourceEmissionRate(sc, states, 1, 50.0f, {5.0f, 0.1f, conc, conc}, 0, emitted);
-  // Source 1: 2 mg/h × 3 = 6 mg/h into 50 m³ = 0.12 mg/m³/h; 6 × 0.1 h = 0.6 mg emitted.
-  EXPECT_NEAR(out, 0.12f, 1e-7);
-  EXPECT_NEAR(emitted[0], 0.6f, 1e-7);
-  // At 25 h only source 2: 5 mg/h / 50 m³ = 0.1; emitted grows by 5 × 0.1 = 0.5.
-  out = SourceEmissionRate(sc, states, 1, 50.0f, {25.0f, 0.1f, conc, conc}, 0, emitted);
-  EXPECT_NEAR(out, 0.1f, 1e-7);
-  EXPECT_NEAR(emitted[0], 1.1f, 1e-6);
-  // At 15 h neither.
-  out = SourceEmissionRate(sc, states, 1, 50.0f, {15.0f, 0.1f, conc, conc}, 0, emitted);
-  EXPECT_FLOAT_EQ(out, 0.0f);
-  EXPECT_NEAR(emitted[0], 1.1f, 1e-6);
-}
-
-TEST(SourceEmissionRate, TheHvacSystemGetsTheMassRateNotAConcentration) {
-  const ScenarioRecord sc = TwoSources(0);
-  SourceStates states = MakeSourceStates(sc);
-  RoomPollutant conc{};
-  PerPollutant<float> emitted{};
-  const float out = SourceEmissionRate(sc, states, 0, 50.0f, {5.0f, 0.1f, conc, conc}, 0, emitted);
-  EXPECT_NEAR(out, 6.0f, 1e-6);  // 2 × 3 mg/h, not divided by any volume
-  EXPECT_NEAR(emitted[0], 0.6f, 1e-7);
-}
-
-TEST(SourceEmissionRate, UnitFactorScalesRateAndTotal) {
-  ScenarioRecord sc = TwoSources(1);
-  sc.Sources[1][1].UnitFactor = 0.001;  // a µg/h source in a milligram scenario
-  SourceStates states = MakeSourceStates(sc);
-  RoomPollutant conc{};
-  PerPollutant<float> emitted{};
-  const float out = SourceEmissionRate(sc, states, 1, 50.0f, {5.0f, 0.1f, conc, conc}, 0, emitted);
-  EXPECT_NEAR(out, 0.00012f, 1e-10);  // 6 × 0.001 / 50
-  EXPECT_NEAR(emitted[0], 0.0006f, 1e-10);
-}
-
-TEST(SourceEmissionRate, ShowerReadsThePreviousConcentration) {
-  ScenarioRecord sc;
-  sc.NumPollutants = 1;
-  sc.StepSize = 0.1f;
-  sc.NumSources[2] = 1;
-  SourceRecord& s = sc.Sources[2][1];
-  s = Scheduled("N", {{0, 1}});
-  s.Model = 5;
-  s.UnitFactor = 1;
-  s.Size = 4;
-  s.Params[0][0] = 2;    // KOL
-  s.Params[1][0] = 0.5;  // Henry's law
-  s.Params[2][0] = 10;   // water concentration
-  SourceStates states = MakeSourceStates(sc);
-  RoomPollutant conc{};
-  RoomPollutant previous{};
-  conc[2][0] = 100;  // not the one the shower model reads
-  previous[2][0] = 1;
-  PerPollutant<float> emitted{};
-  const float out =
-      SourceEmissionRate(sc, states, 2, 1.0f, {0.5f, 0.1f, conc, previous}, 0, emitted);
-  // (10 - 1 / 0.5) × (1 - e^(-2/4)) × 4 = 8 × 0.39346934 × 4 = 12.591019
-  EXPECT_NEAR(out, 12.591019f, 1e-4);
-}
-
-TEST(SourceEmissionRate, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
+TEST(HeldEmission, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
   // Pollutant 0 (the mixture) runs model 0 with only layer 1: C0 10, k1 2, M01 100.
   // Component 1: C0 20, k 1, 5 mg at the start.
   ScenarioRecord sc;
@@ -305,17 +218,19 @@ TEST(SourceEmissionRate, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
   s.Params[1][1] = 1;
   s.Params[2][1] = 5;
   SourceStates states = MakeSourceStates(sc);
+  SourceState& st = states[1][1];
+  ScheduleForStep(0, s, st, sc.StepSize, sc.NumPollutants);  // the switch-on fills layer 1
   RoomPollutant conc{};
-  PerPollutant<float> emitted{};
-  const float out0 = SourceEmissionRate(sc, states, 1, 1.0f, {0.0f, 0.1f, conc, conc}, 0, emitted);
+  const EmissionStep step{0.0F, 0.1F, conc, conc};
+  const double out0 = HeldEmission(sc, s, st, 1, 0, step);
   // Mixture: r1 = 2 × (0 - 10 × 100 / 100) = -20; M1 = 100 - 0.1 × 20 = 98.
   EXPECT_NEAR(out0, 20.0f, 1e-5);
   EXPECT_NEAR(states[1][1].reservoir_mass[0], 98.0f, 1e-5);
-  const float out1 = SourceEmissionRate(sc, states, 1, 1.0f, {0.0f, 0.1f, conc, conc}, 1, emitted);
+  const double out1 = HeldEmission(sc, s, st, 1, 1, step);
   // Component: r = 1 × (0 - 20 × 5 / 98) = -1.0204082; M = 5 - 0.10204082 = 4.8979592.
   EXPECT_NEAR(out1, 1.0204082f, 1e-5);
   EXPECT_NEAR(states[1][1].reservoir_mass[1], 4.8979592f, 1e-5);
-  // The reset at switch-on happened once: pollutant 1's look-up did not refill layer 1.
+  // The component's step did not refill layer 1.
   EXPECT_NEAR(states[1][1].reservoir_mass[0], 98.0f, 1e-5);
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "files/chamber_data_file.h"
-#include "model/source_schedule.h"
+#include "model/emission_models.h"
 #include "platform/clipboard.h"
 #include "platform/edit_cell.h"
 #include "platform/graph.h"
@@ -322,17 +322,8 @@ TEST_F(ChamberDataFormTest, CloseAndReturnHandsTheFitToTheSourceWindow) {
   ScenarioRecord& s = Scenario();
   s.NumPollutants = 1;
   source().UnitFactor = 1;
-  SourceStates states = MakeSourceStates(s);
-  states[1][1].source_age = 0;
-  RoomPollutant conc{};
-  PerPollutant<float> emitted{};
-  SourceRecord& run = source();
-  run.NumCycles = 1;
-  run.TimeOn[1] = 0;
-  run.TimeOff[1] = 10;
-  run.CycleRepeats = "N";
-  const float out = SourceEmissionRate(s, states, 1, 1.0f, {1.0f, 0.1f, conc, conc}, 0, emitted);
-  EXPECT_NEAR(out, 2 * r0 * (std::exp(-k) - std::exp(-1.1 * k)) / k / 0.1, 1e-5);
+  EXPECT_NEAR(R0kMeanRate(source(), 0, 1.0, 0.1),
+              2 * r0 * (std::exp(-k) - std::exp(-1.1 * k)) / k / 0.1, 1e-5);
 
   // With no chamber data window open, the graph window's OK only closes it.
   GraphForm graph(*context);
