@@ -18,7 +18,6 @@
 #include "model/run_clock.h"
 #include "model/settings.h"
 #include "model/source_checks.h"
-#include "model/source_schedule.h"
 #include "model/source_state.h"
 #include "model/unit_conversion.h"
 #include "model/work_file.h"

@@ -52,8 +52,8 @@ class RoomStepper {
   };
 
   // Takes one step from the arrays' conc, filling new_conc, room_conc, step_integral and the
-  // states; adds what was emitted to TotalEmitted, the sinks' totals to SinkMass and 2
-  // and the air cleaners' catch to AirCleanerCollected; sets outputDue when some
+  // states; adds what was emitted to TotalEmitted, sets what the sinks hold in SinkMass and
+  // PeakSinkMass, adds the air cleaners' catch to AirCleanerCollected; sets output_due when some
   // concentration moved by more than the threshold. hvac.filter_mass is read for the filter's
   // capacity; a filter found full at the step's end is set to its capacity. Nothing is
   // changed when a loss coefficient is negative.

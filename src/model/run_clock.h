@@ -31,7 +31,7 @@ double TypedHours(float value);
 // then on and after every change of the step).
 class RunClock {
  public:
-  // stepSize is the smallest step (h), longestStep the most it may grow to, runEnd the end
+  // step_size is the smallest step (h), longest_step the most it may grow to, run_end the end
   // of the simulated period (0 or less when none was given); a change within `tolerance` of
   // a step boundary takes effect on it.
   RunClock(float step_size, float longest_step, double run_end, double tolerance);

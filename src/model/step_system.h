@@ -89,7 +89,7 @@ SystemKey MakeSystemKey(const PerRoom<float>& loss, const WorkingFlows& flows,
 bool SameSystemFlows(const SystemKey& key, const PerRoom<float>& loss, const WorkingFlows& flows,
                      const HVACMixing& mixing);
 
-// The rate matrix M of pollutant p for the key, in the layout. concPerMass is the
+// The rate matrix M of pollutant p for the key, in the layout. conc_per_mass is the
 // concentration of one mass unit (or particle) per m³ of the pollutant.
 SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& layout,
                            const SystemKey& key, int p, float conc_per_mass);
