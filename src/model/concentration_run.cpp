@@ -32,7 +32,6 @@ namespace {
 
 constexpr double kNever = 1e30;
 constexpr float kLongestStep = 24;  // h
-constexpr float kRecordChange = 0.02F;
 constexpr int kGrowthCheckEvery = 200;
 
 // Error numbers of the run's error message, as the program has always reported them.
@@ -215,9 +214,7 @@ class ConcentrationRun {
   float step_adjust_ = 1;  // growth of a steady step
   std::unique_ptr<RunClock> clock_;
   float run_end_time_ = 0;
-  float change_threshold_ = kRecordChange;
   bool after_change_ = true;
-  bool output_due_ = false;
   bool finished_ = false;
   bool stop_requested_ = false;
   bool write_failed_ = false;
@@ -436,11 +433,10 @@ StepStatus ConcentrationRun::Step() {
   step.length = plan.Length();
   step.regular = plan.regular;
   step.step_size = scenario_.StepSize;
-  step.change_threshold = change_threshold_;
   step.after_change = after_change_;
   step.next_change = next_change;
-  const RoomStepper::Outcome outcome = stepper_->Advance(
-      building_, flows_, terms_, mixing_, hvac_, step, sources_, sinks_, arrays_, output_due_);
+  const RoomStepper::Outcome outcome =
+      stepper_->Advance(building_, flows_, terms_, mixing_, hvac_, step, sources_, sinks_, arrays_);
   if (outcome.status != StepStatus::Ok) return outcome.status;
   const double dt = outcome.taken;
   // The HVAC system took from the rooms' air as it was along the step.
@@ -470,13 +466,15 @@ StepStatus ConcentrationRun::Step() {
   for (int r = 1; r <= num_rooms_; ++r)
     for (int p = 0; p < num_pollutants_; ++p) breathed_[r][p] += arrays_.step_integral[r][p];
 
-  if (clock_->IntervalPassed(start)) output_due_ = true;
-  // An occupant's exposure sums what the run integrated between records, in one room each.
-  // A switch of an input asks for no record of its own: the output rule decides, and what
-  // is read back between records comes from the run's own integrals.
-  if (plan.at_change && whole && at(plan.end, next_move)) output_due_ = true;
-  if (last_step) output_due_ = finished_ = true;
-  if (output_due_) Record(end);
+  // The output rule, in one place: a record where the step moved some room by more than
+  // kRecordChange, where the output interval has passed, at an occupant's move (an
+  // occupant's exposure sums what the run integrated between records, in one room each),
+  // and at the run's end. A switch of an input asks for no record of its own: what is read
+  // back between records comes from the run's own integrals.
+  const bool interval_passed = clock_->IntervalPassed(start);
+  const bool at_move = plan.at_change && whole && at(plan.end, next_move);
+  if (last_step) finished_ = true;
+  if (outcome.moved || interval_passed || at_move || last_step) Record(end);
   if (start > run_end_time_) finished_ = true;
 
   // A grown step is cut back to the smallest ahead of anything that changes the inputs, so
@@ -497,8 +495,6 @@ bool ConcentrationRun::Steady() const {
 }
 
 void ConcentrationRun::Record(float time) {
-  output_due_ = false;
-  change_threshold_ = kRecordChange;
   ++record_count_;
   last_record_time_ = time;
   const int index = buffer_->Count();

@@ -1,5 +1,7 @@
 #include "model/room_stepper.h"
 
+#include "model/run_clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -570,11 +572,11 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
 void RoomStepper::CommitRooms(BuildingRecord& building,
                               const std::vector<PerPollutant<double>>& ends,
                               const std::vector<PerPollutant<double>>& integrals,
-                              uint64_t showers_on, double dt, const Step& step, RoomArrays& arrays,
-                              PerPollutant<double>& emitted, bool& output_due) {
+                              uint64_t showers_on, double dt, RoomArrays& arrays,
+                              PerPollutant<double>& emitted, bool& moved) {
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
-  const bool threshold_normal = step.change_threshold >= std::numeric_limits<float>::min();
+  constexpr float kThreshold = kRecordChange;
   for (int r = 1; r <= layout_.rooms; ++r) {
     const PerPollutant<double>& end = ends[static_cast<std::size_t>(r - 1)];
     const PerPollutant<double>& integral = integrals[static_cast<std::size_t>(r - 1)];
@@ -595,14 +597,14 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
         arrays.cleaned[r] += cleaner * integral[p] * building.RoomList[r].Volume;
       s.AirCleanerCollected[r] = static_cast<float>(arrays.cleaned[r]);
     }
-    if (output_due) continue;
+    if (moved) continue;
     // Every lane by MovedBeyond's products at once; only a room with a quotient within a
     // rounding of the threshold is divided, one pollutant at a time.
     int moved_lanes = 0;
     int near_lanes = 0;
     for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {
       const Wide now = LoadWide(next, pair);
-      const Wide limit = static_cast<double>(step.change_threshold) * now;
+      const Wide limit = static_cast<double>(kThreshold) * now;
       // The change as a Single, as the quotient is taken.
       const Wide change = Magnitude(
           __builtin_convertvector(LoadSingles(previous, pair) - LoadSingles(next, pair), Wide));
@@ -611,17 +613,16 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
       moved_lanes |= counts & Lanes2(change > limit + Magnitude(limit) * kSurelyBeyond);
       near_lanes |= counts & Lanes2(change > limit);
     }
-    const bool moved = moved_lanes != 0;
+    const bool moved_beyond = moved_lanes != 0;
     const bool near = near_lanes != 0;
-    if (threshold_normal && moved) {
-      output_due = true;
+    if (moved_beyond) {
+      moved = true;
       continue;
     }
-    if (threshold_normal && !near) continue;
-    for (int p = 0; p < np && !output_due; ++p)
-      if (next[p] > 0 &&
-          MovedBeyond(std::fabs(previous[p] - next[p]), next[p], step.change_threshold))
-        output_due = true;
+    if (!near) continue;
+    for (int p = 0; p < np && !moved; ++p)
+      if (next[p] > 0 && MovedBeyond(std::fabs(previous[p] - next[p]), next[p], kThreshold))
+        moved = true;
   }
   // A shower's water takes up what the air holds above C H: its emission follows the air.
   if (showers_on == 0) return;
@@ -664,14 +665,13 @@ PerPollutant<double> RoomStepper::ModesEmitted(
   return out;
 }
 
-void RoomStepper::Commit(BuildingRecord& building, const Solution& sol, const Step& step,
-                         SourceStates& sources, SinkMasses& sinks, RoomArrays& arrays,
-                         bool& output_due) {
+void RoomStepper::Commit(BuildingRecord& building, const Solution& sol, SourceStates& sources,
+                         SinkMasses& sinks, RoomArrays& arrays, bool& moved) {
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   PerPollutant<double> emitted = sol.inputs.emitted;
-  CommitRooms(building, sol.ends, sol.integrals, sol.inputs.showers_on, sol.dt, step, arrays,
-              emitted, output_due);
+  CommitRooms(building, sol.ends, sol.integrals, sol.inputs.showers_on, sol.dt, arrays, emitted,
+              moved);
   PerPollutant<double> in_sinks{};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];
@@ -941,8 +941,8 @@ bool RoomStepper::BlockStepStaysWhole(const BuildingRecord& building, const HVAC
 }
 
 bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
-                            const HVACState& hvac, const Step& step, SourceStates& sources,
-                            RoomArrays& arrays, bool& output_due) {
+                            const HVACState& hvac, SourceStates& sources, RoomArrays& arrays,
+                            bool& moved) {
   Block& block = *block_;
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
@@ -970,8 +970,8 @@ bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
   if (!BlockStepStaysWhole(building, mixing, hvac)) return false;
 
   PerPollutant<double> emitted = block.emitted;
-  CommitRooms(building, sol.ends, sol.integrals, block.showers_on, block.dt, step, arrays, emitted,
-              output_due);
+  CommitRooms(building, sol.ends, sol.integrals, block.showers_on, block.dt, arrays, emitted,
+              moved);
   if (block.chained) {
     CommitChainedStates(building, emitted);
   } else {
@@ -1093,7 +1093,7 @@ void RoomStepper::EndBlock(const BuildingRecord& building, SourceStates& sources
 RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const WorkingFlows& flows,
                                           const RemovalTerms& terms, const HVACMixing& mixing,
                                           HVACState& hvac, const Step& step, SourceStates& sources,
-                                          SinkMasses& sinks, RoomArrays& arrays, bool& output_due) {
+                                          SinkMasses& sinks, RoomArrays& arrays) {
   Outcome outcome;
   const int rooms = layout_.rooms;
   const int np = PollutantCount(building.Scenario);
@@ -1103,7 +1103,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
       return outcome;
     }
   if (ContinuesBlock(building, flows, terms, mixing, step) &&
-      BlockStep(building, mixing, hvac, step, sources, arrays, output_due)) {
+      BlockStep(building, mixing, hvac, sources, arrays, outcome.moved)) {
     outcome.taken = step.length;
     return outcome;
   }
@@ -1147,7 +1147,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
         outcome.status = StepStatus::NotFinite;
         return outcome;
       }
-  Commit(building, sol, step, sources, sinks, arrays, output_due);
+  Commit(building, sol, sources, sinks, arrays, outcome.moved);
   for (const Event& event : events) {
     if (event.layer >= 0)
       step_sources_.Flip(event.layer, event.p);

@@ -35,8 +35,7 @@ class RoomStepper {
     // its length was met before (a repeating schedule cuts the same lengths again), and is
     // otherwise worked out for its starting state alone.
     bool regular = true;
-    float step_size = 0.1F;          // the scenario's step
-    float change_threshold = 0.02F;  // the relative change that makes a record due
+    float step_size = 0.1F;  // the scenario's step
     // Some input may change at the step's start (a switch, a point of a history, the first
     // step): the sources are looked up again.
     bool after_change = true;
@@ -49,17 +48,20 @@ class RoomStepper {
     double taken = 0;  // the length of the step actually taken
     // The pollutants whose HVAC filter reached its capacity at the step's end.
     PerPollutant<bool> filled{};
+    // Some room's concentration moved by more than kRecordChange: the output rule asks for a
+    // record.
+    bool moved = false;
   };
 
   // Takes one step from the arrays' conc, filling new_conc, room_conc, step_integral and the
   // states; adds what was emitted to TotalEmitted, sets what the sinks hold in SinkMass and
-  // PeakSinkMass, adds the air cleaners' catch to AirCleanerCollected; sets output_due when some
-  // concentration moved by more than the threshold. hvac.filter_mass is read for the filter's
-  // capacity; a filter found full at the step's end is set to its capacity. Nothing is
+  // PeakSinkMass, adds the air cleaners' catch to AirCleanerCollected; says whether some
+  // concentration moved by more than the output rule's change. hvac.filter_mass is read for the
+  // filter's capacity; a filter found full at the step's end is set to its capacity. Nothing is
   // changed when a loss coefficient is negative.
   Outcome Advance(BuildingRecord& building, const WorkingFlows& flows, const RemovalTerms& terms,
                   const HVACMixing& mixing, HVACState& hvac, const Step& step,
-                  SourceStates& sources, SinkMasses& sinks, RoomArrays& arrays, bool& output_due);
+                  SourceStates& sources, SinkMasses& sinks, RoomArrays& arrays);
 
   // How many distinct systems the run has worked out so far.
   std::size_t SystemsKept() const { return cache_.Size(); }
@@ -76,13 +78,12 @@ class RoomStepper {
   double FirstEvent(const BuildingRecord& building, const HVACMixing& mixing, const HVACState& hvac,
                     const Solution& solution, const SourceStates& sources, const SinkMasses& sinks,
                     const RoomArrays& arrays, std::vector<Event>& found);
-  void Commit(BuildingRecord& building, const Solution& solution, const Step& step,
-              SourceStates& sources, SinkMasses& sinks, RoomArrays& arrays, bool& output_due);
+  void Commit(BuildingRecord& building, const Solution& solution, SourceStates& sources,
+              SinkMasses& sinks, RoomArrays& arrays, bool& moved);
   // The rooms' share of a step's commit: concentrations, integrals, air cleaners, showers.
   void CommitRooms(BuildingRecord& building, const std::vector<PerPollutant<double>>& ends,
                    const std::vector<PerPollutant<double>>& integrals, uint64_t showers_on,
-                   double dt, const Step& step, RoomArrays& arrays, PerPollutant<double>& emitted,
-                   bool& output_due);
+                   double dt, RoomArrays& arrays, PerPollutant<double>& emitted, bool& moved);
   PerPollutant<double> ModesEmitted(const std::vector<PerPollutant<double>>& integrals) const;
   // Adds a step's emission to the run's total and to the scenario's Single of it.
   void AddEmitted(ScenarioRecord& s, const PerPollutant<double>& emitted,
@@ -93,7 +94,7 @@ class RoomStepper {
   bool ContinuesBlock(const BuildingRecord& building, const WorkingFlows& flows,
                       const RemovalTerms& terms, const HVACMixing& mixing, const Step& step) const;
   bool BlockStep(BuildingRecord& building, const HVACMixing& mixing, const HVACState& hvac,
-                 const Step& step, SourceStates& sources, RoomArrays& arrays, bool& output_due);
+                 SourceStates& sources, RoomArrays& arrays, bool& moved);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const BuildingRecord& building, const StepRows& single);

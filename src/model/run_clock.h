@@ -9,6 +9,10 @@ namespace quarn {
 // where it is.
 inline constexpr double kSameTime = 1e-6;
 
+// The output rule's change: a step that moves some room's concentration by more than this
+// share of it asks for a record.
+inline constexpr float kRecordChange = 0.02F;
+
 // A time as the user typed it: the decimal number a Single shows at its seven digits (0.05,
 // not 0.0500000007). The schedules add whole periods to these in double, so that a pattern
 // that repeats all year stays where it was typed.

@@ -269,11 +269,10 @@ TEST(RoomStepperTest, NegativeLossChangesNothing) {
   SinkMasses sinks{};
   HVACState hvac;
   const HVACMixing supply;
-  bool due = false;
   RoomStepper stepper(b, {1});
   RoomStepper::Step step;
   step.length = 0.1;
-  EXPECT_EQ(stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a, due).status,
+  EXPECT_EQ(stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a).status,
             StepStatus::NegativeLoss);
   EXPECT_EQ(a.new_conc[1][0], 3);
   // A loss of 0 adds the step times the source; a change of more than 2 % makes a record.
@@ -281,10 +280,11 @@ TEST(RoomStepperTest, NegativeLossChangesNothing) {
   terms.outdoor_input[1][0] = 2;
   a.previous_room_conc[1][0] = 3;
   step.length = 0.5;
-  EXPECT_EQ(stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a, due).status,
-            StepStatus::Ok);
+  const RoomStepper::Outcome outcome =
+      stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a);
+  EXPECT_EQ(outcome.status, StepStatus::Ok);
   EXPECT_FLOAT_EQ(a.new_conc[1][0], 4);
-  EXPECT_TRUE(due);
+  EXPECT_TRUE(outcome.moved);
 }
 
 }  // namespace
