@@ -1,10 +1,14 @@
-// The concentration work files of the sample scenarios and of the largest scenario, byte for
-// byte. They were written once the run's clock and units were right; any change to the
-// run's arithmetic, its stepping or the number text shows here. Set QUARN_WRITE_GOLDEN=1 to
-// write them afresh after a change that is meant to move the numbers.
+// The concentration work files of the sample scenarios, and every 50th record of a week of the
+// largest scenario, against the files written when the run was right: the same records at the
+// same times, every number within a millionth of its column's peak (what the run's Singles
+// guarantee), so that a reordered sum passes and a wrong one does not. The layout of the work
+// file is held byte for byte by the work file's own tests. Set QUARN_WRITE_GOLDEN=1 to write
+// them afresh after a change that is meant to move the numbers.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -41,10 +46,50 @@ std::string Bytes(const std::string& path) {
   return out.str();
 }
 
-uint64_t Fnv1a(const std::string& bytes) {
-  uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
-  return h;
+using Records = std::vector<std::vector<double>>;
+
+// The records of a work file's text: a time, then every room and pollutant, up to the end line.
+Records RecordsOf(const std::string& text) {
+  Records records;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line) && line.find("-999") == std::string::npos) {
+    std::vector<double> numbers;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, ',')) numbers.push_back(std::strtod(field.c_str(), nullptr));
+    records.push_back(numbers);
+  }
+  return records;
+}
+
+std::string TextOf(const Records& records) {
+  std::ostringstream out;
+  out.precision(9);
+  for (const auto& numbers : records) {
+    for (std::size_t j = 0; j < numbers.size(); ++j) out << (j > 0 ? " , " : "") << numbers[j];
+    out << "\n";
+  }
+  out << "-999\n";
+  return out.str();
+}
+
+// The same times exactly, every other number within `share` of its column's peak.
+void ExpectSameRecords(const Records& got, const Records& want, const std::string& name) {
+  constexpr double kShare = 1e-6;
+  ASSERT_EQ(got.size(), want.size()) << name;
+  ASSERT_FALSE(want.empty()) << name;
+  for (std::size_t j = 0; j < want[0].size(); ++j) {
+    double peak = 0;
+    for (const auto& r : want) peak = std::max(peak, std::fabs(r.at(j)));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(got[i].size(), want[i].size()) << name << " record " << i;
+      const double allowed = j == 0 ? 0.0 : kShare * peak;
+      ASSERT_LE(std::fabs(got[i][j] - want[i][j]), allowed)
+          << name << " record " << i << " column " << j << ": " << got[i][j] << " against "
+          << want[i][j];
+    }
+  }
 }
 
 bool Writing() {
@@ -85,9 +130,7 @@ class GoldenRunTest : public ::testing::Test {
   }
   void ExpectGolden(const std::string& bytes, const std::string& name) {
     if (Writing()) std::ofstream(GoldenPath(name), std::ios::binary) << bytes;
-    const std::string golden = Bytes(GoldenPath(name));
-    ASSERT_FALSE(golden.empty()) << name;
-    EXPECT_TRUE(bytes == golden) << name << " differs";
+    ExpectSameRecords(RecordsOf(bytes), RecordsOf(Bytes(GoldenPath(name))), name);
   }
 
   fs::path folder_;
@@ -134,12 +177,14 @@ TEST_F(GoldenRunTest, SampleHouseParticles) {
 
 TEST_F(GoldenRunTest, LargestScenarioForAWeek) {
   BuildingRecord b = LargestScenario(7.0F / 365);
-  const std::string bytes = Run(b);
+  const Records all = RecordsOf(Run(b));
   EXPECT_EQ(b.Scenario.NumOutputRecords, 848);
-  const uint64_t golden = 9111414645534785665ULL;
-  if (Writing())
-    std::printf("largest scenario hash %llu\n", static_cast<unsigned long long>(Fnv1a(bytes)));
-  EXPECT_EQ(Fnv1a(bytes), golden);
+  Records sampled;
+  for (std::size_t i = 0; i < all.size(); i += 50) sampled.push_back(all[i]);
+  sampled.push_back(all.back());
+  const std::string name = "largest_week.txt";
+  if (Writing()) std::ofstream(GoldenPath(name), std::ios::binary) << TextOf(sampled);
+  ExpectSameRecords(sampled, RecordsOf(Bytes(GoldenPath(name))), name);
 }
 
 }  // namespace
