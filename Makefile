@@ -7,7 +7,8 @@ PACKAGES = cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev \
 # CI also builds the benchmarks (without running them), so that a rename cannot break them unseen.
 CMAKE_FLAGS ?= $(if $(CI),-DQUARN_WERROR=ON -DQUARN_BENCH=ON,)
 
-.PHONY: deps configure build run test naming bench clean format asan-build test-asan fuzz fuzz-ci
+.PHONY: deps configure build run test naming bench clean format asan-build test-asan fuzz fuzz-ci \
+        deps-arm64 test-arm64
 
 # The second build folder: clang with AddressSanitizer and UndefinedBehaviorSanitizer for the
 # tests, and the fuzz targets (libFuzzer) beside them.
@@ -19,8 +20,9 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_check
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer_leaks.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+# Installs the Debian packages of $(1) that are missing (as root), or names them.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing: $$missing"; \
@@ -29,6 +31,10 @@ deps:
 	    echo "Please install these Debian packages: $$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -83,5 +89,21 @@ fuzz: asan-build
 fuzz-ci: asan-build
 	$(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) runs
 
+# The text, model and files libraries and their tests built for arm64 by Debian's cross
+# compiler, and run under qemu-user: the model builds and computes the same on both processors.
+# GoogleTest is compiled from the sources of Debian's googletest package.
+ARM64_BUILD ?= build-arm64
+ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user googletest
+ARM64_CMAKE_FLAGS ?= -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-toolchain.cmake \
+  -DQUARN_CORE_ONLY=ON $(if $(CI),-DQUARN_WERROR=ON,)
+
+deps-arm64: deps
+	$(call install_missing,$(ARM64_PACKAGES))
+
+test-arm64: deps-arm64
+	cmake -S . -B $(ARM64_BUILD) $(ARM64_CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD)

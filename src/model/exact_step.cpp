@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/step_kernels.h"
+
 namespace quarn {
 namespace {
 
@@ -76,24 +78,6 @@ SquareMatrix SquareMatrix::Identity(int order) {
 
 namespace {
 
-// y += a x with two or four doubles at once: element by element, so both give the same bits.
-[[gnu::always_inline]] inline void AddMultipleInto(double* __restrict y, double a,
-                                                   const double* __restrict x, std::size_t n) {
-  for (std::size_t j = 0; j < n; ++j) y[j] += a * x[j];
-}
-
-void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
-  AddMultipleInto(y, a, x, n);
-}
-
-[[gnu::target("avx")]] void AddMultipleWide(double* y, double a, const double* x, std::size_t n) {
-  AddMultipleInto(y, a, x, n);
-}
-
-using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
-const AddMultipleKernel kAddMultiple =
-    __builtin_cpu_supports("avx") ? AddMultipleWide : AddMultiplePlain;
-
 // The nonzero entries of a matrix, row by row.
 class SparseRows {
  public:
@@ -114,7 +98,7 @@ class SparseRows {
       std::fill(row_out, row_out + n, 0.0);
       for (std::size_t e = starts_[static_cast<std::size_t>(i)];
            e < starts_[static_cast<std::size_t>(i) + 1]; ++e) {
-        kAddMultiple(row_out, entries_[e].value * factor, y.Row(entries_[e].column).data(), n);
+        AddMultiple({row_out, n}, entries_[e].value * factor, y.Row(entries_[e].column));
       }
     }
   }
@@ -131,10 +115,6 @@ class SparseRows {
 
 }  // namespace
 
-void AddMultiple(std::span<double> y, double a, std::span<const double> x) {
-  kAddMultiple(y.data(), a, x.data(), y.size());
-}
-
 SquareMatrix operator*(const SquareMatrix& x, const SquareMatrix& y) {
   const int n = x.Order();
   SquareMatrix out(n);
@@ -143,7 +123,7 @@ SquareMatrix operator*(const SquareMatrix& x, const SquareMatrix& y) {
     for (int k = 0; k < n; ++k) {
       const double xik = x(i, k);
       if (xik == 0) continue;  // the rate matrices of buildings are mostly zeros
-      kAddMultiple(row_out, xik, y.Row(k).data(), static_cast<std::size_t>(n));
+      AddMultiple({row_out, static_cast<std::size_t>(n)}, xik, y.Row(k));
     }
   }
   return out;

@@ -36,9 +36,6 @@ class SquareMatrix {
 
 SquareMatrix operator*(const SquareMatrix& x, const SquareMatrix& y);
 
-// y += a x, element by element, as wide as the processor allows and with the same bits.
-void AddMultiple(std::span<double> y, double a, std::span<const double> x);
-
 // The exact solution over a step h of the linear system dz/dt = A z:
 //   z(h)       = Phi z(0)        with Phi      = e^(A h)
 //   ∫0^h z dt  = Integral z(0)   with Integral = ∫0^h e^(A s) ds

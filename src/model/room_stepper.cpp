@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "model/step_kernels.h"
+
 namespace quarn {
 namespace {
 
@@ -57,202 +59,10 @@ bool MovedBeyond(float change, float base, float threshold) {
   return change / base > threshold;
 }
 
-// Four pollutants' worth of floats, which gcc and clang both keep in one vector register.
-// The eight pollutants of a state as one vector of 256 bits where the processor has such
-// registers, or two of 128 bits: either way each lane is multiplied and added on its own, in
-// the same order, so that both give the same bits.
-using Eight = float __attribute__((vector_size(32)));
-using Four = float __attribute__((vector_size(16)));
-static_assert(kMaxPollutants == 8 && sizeof(Lanes) == 32,
-              "the pollutants of a state are eight lanes");
-
-// A row times the states sums each pollutant's products in two running sums, of the even and
-// of the odd columns, joined at the end: one sum would make every product wait for the
-// addition before it. Both kernels keep that order for each pollutant, so that they give the
-// same bits.
-Four LoadHalf(const Lanes& lanes, int half) {
-  Four v;
-  std::memcpy(&v, lanes.data() + 4 * half, sizeof v);
-  return v;
-}
-
-PerPollutant<double> RowTimesPlain(const Lanes* row, std::size_t columns, const Lanes* z) {
-  PerPollutant<double> out;
-  for (int half = 0; half < 2; ++half) {
-    Four even = {};
-    Four odd = {};
-    std::size_t j = 0;
-    for (; j + 2 <= columns; j += 2) {
-      even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
-      odd += LoadHalf(row[j + 1], half) * LoadHalf(z[j + 1], half);
-    }
-    if (j < columns) even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
-    const Four total = even + odd;
-    for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
-  }
-  return out;
-}
-
-// Two pollutants' worth of doubles, and their comparisons' masks: what every x86-64
-// processor holds in one register.
-using Wide = double __attribute__((vector_size(16)));
-using WideMask = int64_t __attribute__((vector_size(16)));
-using TwoSingles = float __attribute__((vector_size(8)));
-
-Wide LoadWide(const PerPollutant<double>& lanes, int pair) {
-  Wide v;
-  std::memcpy(&v, lanes.data() + 2 * pair, sizeof v);
-  return v;
-}
-
-void StoreWide(PerPollutant<double>& lanes, int pair, const Wide& v) {
-  std::memcpy(lanes.data() + 2 * pair, &v, sizeof v);
-}
-
-TwoSingles LoadSingles(const Lanes& lanes, int pair) {
-  TwoSingles v;
-  std::memcpy(&v, lanes.data() + 2 * pair, sizeof v);
-  return v;
-}
-
-// (Lanes are the pollutants' Singles, as an HVAC filter's masses are.)
-void StoreSingles(Lanes& lanes, int pair, const TwoSingles& v) {
-  std::memcpy(lanes.data() + 2 * pair, &v, sizeof v);
-}
-
-Wide LoadWide(const Lanes& lanes, int pair) {
-  return __builtin_convertvector(LoadSingles(lanes, pair), Wide);
-}
-
 // The mass a decaying input gave its room over a step, from its concentration's integral:
 // times the room's volume, over the concentration of one mass unit (1 past the pollutants).
 Wide ModeMass(const Wide& integral, double volume, const PerPollutant<double>& divisor, int pair) {
   return integral * volume / LoadWide(divisor, pair);
-}
-
-// The two lanes of a comparison's mask as bits 0 and 1.
-int Lanes2(const WideMask& mask) {
-  Wide v;
-  std::memcpy(&v, &mask, sizeof v);
-  return __builtin_ia32_movmskpd(v);
-}
-
-// |x| bit for bit as std::fabs gives it: the sign bit cleared.
-Wide Magnitude(const Wide& x) {
-  WideMask bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  bits &= std::numeric_limits<int64_t>::max();
-  Wide v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-[[gnu::always_inline]] inline void LoadLanes(Eight& v, const Lanes& lanes) {
-  std::memcpy(&v, lanes.data(), sizeof v);
-}
-
-// One row's two running sums.
-struct RowSums {
-  Eight even = {};
-  Eight odd = {};
-  [[gnu::always_inline]] void Add(const Lanes* row, std::size_t j, const Eight& z_even,
-                                  const Eight& z_odd) {
-    Eight x;
-    LoadLanes(x, row[j]);
-    even += x * z_even;
-    LoadLanes(x, row[j + 1]);
-    odd += x * z_odd;
-  }
-  void Total(PerPollutant<double>& out) const {
-    const Eight total = even + odd;
-    for (int p = 0; p < 8; ++p) out[p] = total[p];
-  }
-};
-
-// Up to four consecutive rows at once: each pair of columns' states is loaded once for all of
-// them, which keeps the kernel from waiting on its loads.
-template <std::size_t K>
-[[gnu::target("avx")]] void SomeRowsTimesWide(const Lanes* rows, std::size_t columns,
-                                              const Lanes* z, PerPollutant<double>* out) {
-  std::array<RowSums, K> sums{};
-  Eight z_even;
-  Eight z_odd;
-  std::size_t j = 0;
-  for (; j + 2 <= columns; j += 2) {
-    LoadLanes(z_even, z[j]);
-    LoadLanes(z_odd, z[j + 1]);
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows + k * columns, j, z_even, z_odd);
-  }
-  if (j < columns) {
-    LoadLanes(z_even, z[j]);
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < K; ++k) {
-      Eight x;
-      LoadLanes(x, rows[k * columns + j]);
-      sums[k].even += x * z_even;
-    }
-  }
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < K; ++k) sums[k].Total(out[k]);
-}
-
-[[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,
-                                          const Lanes* z, PerPollutant<double>* out) {
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(rows + i * columns, columns, z, out + i);
-  switch (count - i) {
-    case 3:
-      SomeRowsTimesWide<3>(rows + i * columns, columns, z, out + i);
-      break;
-    case 2:
-      SomeRowsTimesWide<2>(rows + i * columns, columns, z, out + i);
-      break;
-    case 1:
-      SomeRowsTimesWide<1>(rows + i * columns, columns, z, out + i);
-      break;
-    default:
-      break;
-  }
-}
-
-void RowsTimesPlain(const Lanes* rows, std::size_t count, std::size_t columns, const Lanes* z,
-                    PerPollutant<double>* out) {
-  for (std::size_t i = 0; i < count; ++i) out[i] = RowTimesPlain(rows + i * columns, columns, z);
-}
-
-using RowsProduct = void (*)(const Lanes*, std::size_t, std::size_t, const Lanes*,
-                             PerPollutant<double>*);
-const RowsProduct kRowsProduct = __builtin_cpu_supports("avx") ? RowsTimesWide : RowsTimesPlain;
-
-// `count` consecutive rows (columns states wide) times the states z, for every pollutant at
-// once, into out[0..count).
-void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
-               const std::vector<Lanes>& z, PerPollutant<double>* out) {
-  kRowsProduct(rows, count, columns, z.data(), out);
-}
-
-// A row times the states z.
-PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z) {
-  PerPollutant<double> out;
-  RowsTimes(row, 1, columns, z, &out);
-  return out;
-}
-
-// The rows of a system met next are brought in over this many chained steps.
-constexpr int kPrefetchShares = 8;
-
-// Share `share` of kPrefetchShares of the rows' bytes, into the second-level cache: a hint
-// that changes nothing the run computes.
-void PrefetchShare(const StepRows& rows, int share) {
-  for (const std::vector<Lanes>* part : {&rows.ends, &rows.integrals}) {
-    const auto* bytes = reinterpret_cast<const char*>(part->data());
-    const std::size_t size = part->size() * sizeof(Lanes);
-    const std::size_t begin = size * static_cast<std::size_t>(share) / kPrefetchShares;
-    const std::size_t end = size * static_cast<std::size_t>(share + 1) / kPrefetchShares;
-    constexpr std::size_t kLine = 64;
-    for (std::size_t at = begin; at < end; at += kLine) __builtin_prefetch(bytes + at, 0, 2);
-  }
 }
 
 // The root of f between 0 and h, where f(0) and f(h) differ in sign: regula falsi with the
@@ -958,8 +768,11 @@ bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
-    if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt))
-      PrefetchShare(*next, block.chained_steps++ % kPrefetchShares);
+    if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
+      const int share = block.chained_steps++ % kPrefetchShares;
+      PrefetchShare(next->ends, share);
+      PrefetchShare(next->integrals, share);
+    }
   } else {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
     if (block.steps == kBlockSteps) NextBlock(building, *rows);

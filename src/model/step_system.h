@@ -7,6 +7,7 @@
 #include "model/exact_step.h"
 #include "model/hvac.h"
 #include "model/records.h"
+#include "model/step_kernels.h"
 #include "model/working_flows.h"
 
 namespace quarn {
@@ -102,7 +103,6 @@ float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room
 // Rows: the coupled states (the change of each over the step, Phi less the identity), then
 // the rooms again (their integrals over the step). Columns: every state of the layout. The decaying
 // inputs need only their own diagonal, kept apart.
-using Lanes = PerPollutant<float>;
 struct StepRows {
   double step = 0;
   int columns = 0;
