@@ -56,7 +56,7 @@ struct CubicNodes {
 };
 
 const CubicNodes& Nodes() {
-  static const CubicNodes nodes = [] {
+  static const CubicNodes kNodes = [] {
     CubicNodes n;
     // [V | I] reduced to [I | V^-1] by Gauss-Jordan with partial pivoting; the points are
     // distinct, so V is regular.
@@ -84,7 +84,7 @@ const CubicNodes& Nodes() {
       for (int j = 0; j < 4; ++j) n.inverse[i][j] = rows[i][4 + j];
     return n;
   }();
-  return nodes;
+  return kNodes;
 }
 
 // The cubic in s through four points of rate over [0, h] (the Chebyshev points, where the
