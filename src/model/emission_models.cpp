@@ -240,11 +240,17 @@ double RTEmission(const SourceRecord& source, const SourceState& state, int p) {
   return 0;
 }
 
-double ShowerEmission(float air_conc, const SourceRecord& source, int p) {
+double ShowerTransfer(const SourceRecord& source, int p) {
   const double henry = P(source, 1, p);
   const double size = source.Size;
-  if (henry <= 0 || size <= 0) return 0;
-  return (P(source, 2, p) - air_conc / henry) * (1 - std::exp(-P(source, 0, p) / size)) * size;
+  if (!(henry > 0) || !(size > 0)) return 0;
+  return (1 - std::exp(-P(source, 0, p) / size)) * size;
+}
+
+double ShowerEmission(float air_conc, const SourceRecord& source, int p) {
+  const double transfer = ShowerTransfer(source, p);
+  if (transfer == 0) return 0;
+  return (P(source, 2, p) - air_conc / P(source, 1, p)) * transfer;
 }
 
 double PolyfitEmission(const SourceRecord& source, int p, float t) {

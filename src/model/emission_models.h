@@ -52,6 +52,11 @@ double RTEmission(const SourceRecord& source, const SourceState& state, int poll
 // airConc the room concentration of the previous step.
 double ShowerEmission(float air_conc, const SourceRecord& source, int pollutant);
 
+inline constexpr int kShowerModel = 5;
+// How much a running shower's water exchanges with the air per unit of (Cw - C / H), in the
+// source's own unit: (1 - e^(-KOL / S)) S; 0 where it has no Henry's constant or no size.
+double ShowerTransfer(const SourceRecord& source, int pollutant);
+
 // Model 6: a cubic A0 + A1 t + A2 t² + A3 t³ in the run time t (not the age).
 double PolyfitEmission(const SourceRecord& source, int pollutant, float t);
 

@@ -1,5 +1,6 @@
 #include "model/room_stepper.h"
 
+#include "model/emission_models.h"
 #include "model/run_clock.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 
 namespace quarn {
 namespace {
-
-constexpr int kShowerModel = 5;
 
 // An event this close to the step's start takes effect there, without a step.
 constexpr double kEventAtStart = 1e-9;
@@ -441,13 +440,12 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
       if (source.Model != kShowerModel || ((showers_on >> (r * 4 + k)) & 1U) == 0) continue;
-      const double size = source.Size;
       for (int p = 0; p < np; ++p) {
-        const double henry = source.Params[1][p];
-        if (!(henry > 0) || !(size > 0)) continue;
-        const double transfer = (1 - std::exp(-source.Params[0][p] / size)) * size;
-        emitted[p] += source.UnitFactor * transfer *
-                      (source.Params[2][p] * dt - integral[p] / conc_per_mass_[p] / henry);
+        const double transfer = ShowerTransfer(source, p);
+        if (transfer == 0) continue;
+        emitted[p] +=
+            source.UnitFactor * transfer *
+            (source.Params[2][p] * dt - integral[p] / conc_per_mass_[p] / source.Params[1][p]);
       }
     }
   }

@@ -13,7 +13,6 @@ namespace {
 constexpr int kMassTransferModel = 0;
 constexpr int kPaint1Model = 2;
 constexpr int kRTModel = 4;
-constexpr int kShowerModel = 5;
 constexpr int kPolyfitModel = 6;
 
 // A cubic stands for a Paint1 or R/T rate over a step while it keeps within this share of
@@ -306,10 +305,8 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
           break;
         case kShowerModel:
           for (int p = 0; p < pollutants_; ++p) {
-            const double size = source.Size;
-            const double henry = source.Params[1][p];
-            if (!(henry > 0) || !(size > 0)) continue;
-            const double transfer = (1 - std::exp(-source.Params[0][p] / size)) * size;
+            const double transfer = ShowerTransfer(source, p);
+            if (transfer == 0) continue;
             const double from_water = transfer * source.Params[2][p] * source.UnitFactor;
             add(0, r, p, from_water * conc_per_mass_[p]);
             // In a room the air's own part follows from the solution; the system's sees no air.

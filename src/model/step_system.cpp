@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/emission_models.h"
 #include "model/room_lookup.h"
 
 namespace quarn {
@@ -26,7 +27,6 @@ const StepRows* KeptRows(const std::vector<StepRows>& kept, double dt) {
 
 constexpr int kMassTransferModel = 0;
 constexpr int kR0kModel = 1;
-constexpr int kShowerModel = 5;
 constexpr int kPolyfitModel = 6;
 
 bool NeedsCubic(const ScenarioRecord& s, const SourceRecord& source) {
@@ -88,13 +88,11 @@ void AddShowers(SquareMatrix& m, const BuildingRecord& building, const StateLayo
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
       if (source.Model != kShowerModel || ((key.showers_on >> (r * 4 + k)) & 1U) == 0) continue;
-      const double size = source.Size;
-      const double henry = source.Params[1][p];
-      if (!(henry > 0) || !(size > 0)) continue;
       // The water gives (Cw - C / H) (1 - e^(-KOL / S)) S: the air's own part is a loss.
-      const double transfer = (1 - std::exp(-source.Params[0][p] / size)) * size;
-      m(r - 1, r - 1) -=
-          transfer * source.UnitFactor * conc_per_mass / building.RoomList[r].Volume / henry;
+      const double transfer = ShowerTransfer(source, p);
+      if (transfer == 0) continue;
+      m(r - 1, r - 1) -= transfer * source.UnitFactor * conc_per_mass /
+                         building.RoomList[r].Volume / source.Params[1][p];
     }
   }
 }
