@@ -375,17 +375,7 @@ void ConcentrationRun::ScheduleFlows(double look) {
 // The outdoor concentration in force at t: point 1 until the history's point 2, then the point
 // whose time was reached last, at the times typed.
 void ConcentrationRun::OutdoorAt(double t, PerPollutant<float>& outdoor) const {
-  int point = 1;
-  const auto n = static_cast<int>(outdoor_times_.size());
-  if (n >= 2 && !(t < outdoor_times_[1])) {
-    point = n;
-    for (int i = 2; i <= n; ++i) {
-      if (outdoor_times_[i - 2] <= t && t < outdoor_times_[i - 1]) {
-        point = i - 1;
-        break;
-      }
-    }
-  }
+  const int point = OutdoorPointAt(t, outdoor_times_);
   for (int p = 0; p < num_pollutants_; ++p) outdoor[p] = scenario_.OutdoorConc[point][p];
 }
 

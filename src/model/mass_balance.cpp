@@ -106,18 +106,22 @@ void ScaleOutdoorHVACFlows(const BuildingRecord& building, int room_count, float
 
 void StepBookkeeping(float t, const ScenarioRecord& s, PerPollutant<float>& outdoor_conc) {
   const int np = PollutantCount(s);
-  const int n = std::clamp<int>(s.NumOutdoorConcPoints, 1, kMaxHistory);
-  int point = 1;
-  if (!IsYes(s.ConstantOutdoorConc) && n >= 2 && !(t < s.OutdoorConcTime[2])) {
-    point = n;
-    for (int i = 2; i <= n; ++i) {
-      if (s.OutdoorConcTime[i - 1] <= t && t < s.OutdoorConcTime[i]) {
-        point = i - 1;
-        break;
-      }
-    }
-  }
+  const int n =
+      IsYes(s.ConstantOutdoorConc) ? 1 : std::clamp<int>(s.NumOutdoorConcPoints, 1, kMaxHistory);
+  std::array<double, kMaxHistory> times{};
+  for (int i = 1; i <= n; ++i) times[static_cast<std::size_t>(i - 1)] = s.OutdoorConcTime[i];
+  const int point =
+      OutdoorPointAt(t, std::span<const double>(times.data(), static_cast<std::size_t>(n)));
   for (int p = 0; p < np; ++p) outdoor_conc[p] = s.OutdoorConc[point][p];
+}
+
+int OutdoorPointAt(double t, std::span<const double> times) {
+  const auto n = static_cast<int>(times.size());
+  if (n < 2 || t < times[1]) return 1;
+  for (int i = 2; i <= n; ++i)
+    if (times[static_cast<std::size_t>(i - 2)] <= t && t < times[static_cast<std::size_t>(i - 1)])
+      return i - 1;
+  return n;
 }
 
 void SetRemovalTerms(const BuildingRecord& building, int room_count, const WorkingFlows& flows,

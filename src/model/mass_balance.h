@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "model/hvac.h"
@@ -75,6 +76,9 @@ void ScaleOutdoorHVACFlows(const BuildingRecord& building, int room_count, float
 // The outdoor concentration in force at time t: a step function of the outdoor history (no
 // interpolation), or history point 1 throughout when ConstantOutdoorConc is "Y".
 void StepBookkeeping(float t, const ScenarioRecord& scenario, PerPollutant<float>& outdoor_conc);
+// The history point in force at t, given the times of points 1..n (times[i - 1] of point i):
+// point 1 until point 2's time, then the point whose time was reached last.
+int OutdoorPointAt(double t, std::span<const double> times);
 
 // Outdoor source term and loss coefficient of rooms 1..roomCount from the flows in force.
 void SetRemovalTerms(const BuildingRecord& building, int room_count, const WorkingFlows& flows,

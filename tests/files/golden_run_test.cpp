@@ -116,12 +116,14 @@ class GoldenRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  std::string RunSample(const std::string& scenario, BuildingRecord& b) {
+  // years: the length of the run, where it is not the scenario's own.
+  std::string RunSample(const std::string& scenario, BuildingRecord& b, float years = 0) {
     std::string bld = std::string(QUARN_SOURCE_DIR) + "/samples/house.BLD";
     EXPECT_TRUE(ReadBuildingFile(b, bld, prompt_));
     EXPECT_EQ(CommitScenarioRead(NewReadScenario(b, ScenarioSample(scenario), prompt_), b),
               ScenarioReadResult::Read);
     b.MasterFile = "Golden";
+    if (years > 0) b.Scenario.YearsSimulated = years;
     return Run(b);
   }
   std::string Run(BuildingRecord& b) {
@@ -147,13 +149,7 @@ TEST_F(GoldenRunTest, SampleHouseGasRange) {
 TEST_F(GoldenRunTest, SampleHouseOverFiftyYearsAccountsForWhatItEmitted) {
   // What was emitted is in the air, the sinks, the filters or has left, to within 0.01 %.
   BuildingRecord b;
-  std::string bld = std::string(QUARN_SOURCE_DIR) + "/samples/house.BLD";
-  ASSERT_TRUE(ReadBuildingFile(b, bld, prompt_));
-  ASSERT_EQ(CommitScenarioRead(NewReadScenario(b, ScenarioSample("house.SEN"), prompt_), b),
-            ScenarioReadResult::Read);
-  b.MasterFile = "Fifty";
-  b.Scenario.YearsSimulated = 50;
-  Run(b);
+  RunSample("house.SEN", b, 50);
   const ScenarioRecord& s = b.Scenario;
   double cleaned = 0;
   for (int r = 1; r <= b.NumRooms; ++r) cleaned += s.AirCleanerCollected[r];
