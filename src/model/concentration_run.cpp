@@ -425,8 +425,8 @@ StepStatus ConcentrationRun::Step() {
   step.step_size = scenario_.StepSize;
   step.after_change = after_change_;
   step.next_change = next_change;
-  const RoomStepper::Outcome outcome =
-      stepper_->Advance(building_, flows_, terms_, mixing_, hvac_, step, sources_, sinks_, arrays_);
+  const RoomStepper::Outcome outcome = stepper_->Advance(
+      {building_, flows_, terms_, mixing_, hvac_, sources_, sinks_, arrays_}, step);
   if (outcome.status != StepStatus::Ok) return outcome.status;
   const double dt = outcome.taken;
   // The HVAC system took from the rooms' air as it was along the step.

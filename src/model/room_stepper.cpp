@@ -98,7 +98,7 @@ double Root(const F& f, double h, double f0, double fh) {
 struct RoomStepper::Solution {
   double dt = 0;
   StepInputs inputs;
-  StepCache::System* system = nullptr;
+  std::shared_ptr<StepCache::System> system;
   std::vector<PerPollutant<double>> ends;       // the coupled states at the step's end
   std::vector<PerPollutant<double>> integrals;  // the rooms' integrals over the step
   std::vector<PerPollutant<double>> mode_ends;
@@ -119,7 +119,7 @@ struct RoomStepper::Block {
   int chained_steps = 0;  // taken in a chained block so far
   double dt = 0;
   SystemKey key;
-  StepCache::System* system = nullptr;
+  std::shared_ptr<StepCache::System> system;
   std::vector<Lanes> state;           // every state at the block's start
   std::vector<Lanes> start;           // the live ones (BlockRows::live), which the rows read
   PerPollutant<double> sink_base{};   // what the sinks hold at its start
@@ -158,9 +158,11 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
 
 RoomStepper::~RoomStepper() = default;
 
-void RoomStepper::StartState(const Solution& solution, int p, const SourceStates& sources,
-                             const SinkMasses& sinks, const RoomArrays& arrays,
+void RoomStepper::StartState(const Solution& solution, int p, const State& run,
                              std::vector<double>& z) const {
+  const SourceStates& sources = run.sources;
+  const SinkMasses& sinks = run.sinks;
+  const RoomArrays& arrays = run.arrays;
   z.assign(static_cast<std::size_t>(layout_.Size()), 0.0);
   for (int r = 1; r <= layout_.rooms; ++r) z[r - 1] = arrays.conc[r][p];
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
@@ -184,17 +186,18 @@ void RoomStepper::StartState(const Solution& solution, int p, const SourceStates
     z[layout_.ModeIndex(static_cast<int>(i))] = solution.inputs.modes[i][p];
 }
 
-void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
-                        const RemovalTerms& terms, const HVACMixing& mixing, double t0, double dt,
-                        bool regular, const SourceStates& sources, const SinkMasses& sinks,
-                        const RoomArrays& arrays, Solution& sol) {
+void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, Solution& sol) {
+  const BuildingRecord& building = run.building;
+  const WorkingFlows& flows = run.flows;
+  const RemovalTerms& terms = run.terms;
+  const HVACMixing& mixing = run.mixing;
   const int np = PollutantCount(building.Scenario);
   const int rooms = layout_.rooms;
   sol.dt = dt;
   SystemKey key = MakeSystemKey(terms.loss_coefficient, flows, mixing);
   PerRoom<float> share{};
   for (int q = 1; q <= rooms; ++q) share[q] = SupplyShare(building, key, q);
-  sol.inputs = step_sources_.Inputs(t0, dt, arrays.room_conc, share, sources);
+  sol.inputs = step_sources_.Inputs(t0, dt, run.arrays.room_conc, share, run.sources);
   // The outdoor air and what of the HVAC supply does not come from the rooms.
   for (int r = 1; r <= rooms; ++r) {
     const float supplied = flows.base_hvac_supply[r] / building.RoomList[r].Volume;
@@ -203,7 +206,7 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
   }
   key.layers_on = sol.inputs.layers_on;
   key.showers_on = sol.inputs.showers_on;
-  sol.system = &cache_.Find(building, layout_, key, np, conc_per_mass_);
+  sol.system = cache_.Find(building, layout_, key, np, conc_per_mass_);
 
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   const auto modes = layout_.modes.size();
@@ -221,7 +224,7 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
     std::vector<Lanes>& z = lanes_;
     z.assign(columns, Lanes{});
     for (int p = 0; p < np; ++p) {
-      StartState(sol, p, sources, sinks, arrays, start_);
+      StartState(sol, p, run, start_);
       for (std::size_t j = 0; j < columns; ++j) z[j][p] = static_cast<float>(start_[j]);
     }
     RowsTimes(rows.ends.data(), coupled, columns, z, sol.ends.data());
@@ -237,7 +240,7 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
     return;
   }
   for (int p = 0; p < np; ++p) {
-    StartState(sol, p, sources, sinks, arrays, start_);
+    StartState(sol, p, run, start_);
     const PropagatedState out =
         PropagateState(sol.system->rates[sol.system->same_as[p]], start_, dt);
     for (std::size_t i = 0; i < coupled; ++i) sol.ends[i][p] = out.end[i];
@@ -251,10 +254,12 @@ void RoomStepper::Solve(BuildingRecord& building, const WorkingFlows& flows,
   }
 }
 
-double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing& mixing,
-                               const HVACState& hvac, const Solution& sol,
-                               const SourceStates& sources, const SinkMasses& sinks,
-                               const RoomArrays& arrays, std::vector<Event>& found) {
+double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vector<Event>& found) {
+  const BuildingRecord& building = run.building;
+  const HVACMixing& mixing = run.mixing;
+  const HVACState& hvac = run.hvac;
+  const SourceStates& sources = run.sources;
+  const RoomArrays& arrays = run.arrays;
   const ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   const double dt = sol.dt;
@@ -278,7 +283,7 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
     const SquareMatrix& rates = sol.system->rates[sol.system->same_as[p]];
     std::vector<double> start;
     const auto start_state = [&]() -> const std::vector<double>& {
-      if (start.empty()) StartState(sol, p, sources, sinks, arrays, start);
+      if (start.empty()) StartState(sol, p, run, start);
       return start;
     };
     // An HVAC filter that reaches its capacity within the step stops there.
@@ -378,11 +383,14 @@ double RoomStepper::FirstEvent(const BuildingRecord& building, const HVACMixing&
   return first;
 }
 
-void RoomStepper::CommitRooms(BuildingRecord& building,
-                              const std::vector<PerPollutant<double>>& ends,
-                              const std::vector<PerPollutant<double>>& integrals,
-                              uint64_t showers_on, double dt, RoomArrays& arrays,
-                              PerPollutant<double>& emitted, bool& moved) {
+bool RoomStepper::CommitRooms(const State& run, const Solution& sol, uint64_t showers_on,
+                              PerPollutant<double>& emitted) {
+  BuildingRecord& building = run.building;
+  RoomArrays& arrays = run.arrays;
+  const std::vector<PerPollutant<double>>& ends = sol.ends;
+  const std::vector<PerPollutant<double>>& integrals = sol.integrals;
+  const double dt = sol.dt;
+  bool moved = false;
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   constexpr float kThreshold = kRecordChange;
@@ -434,7 +442,7 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
         moved = true;
   }
   // A shower's water takes up what the air holds above C H: its emission follows the air.
-  if (showers_on == 0) return;
+  if (showers_on == 0) return moved;
   for (int r = 1; r <= layout_.rooms; ++r) {
     const PerPollutant<double>& integral = integrals[static_cast<std::size_t>(r - 1)];
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
@@ -449,6 +457,7 @@ void RoomStepper::CommitRooms(BuildingRecord& building,
       }
     }
   }
+  return moved;
 }
 
 void RoomStepper::AddEmitted(ScenarioRecord& s, const PerPollutant<double>& emitted,
@@ -473,13 +482,13 @@ PerPollutant<double> RoomStepper::ModesEmitted(
   return out;
 }
 
-void RoomStepper::Commit(BuildingRecord& building, const Solution& sol, SourceStates& sources,
-                         SinkMasses& sinks, RoomArrays& arrays, bool& moved) {
-  ScenarioRecord& s = building.Scenario;
+bool RoomStepper::Commit(const State& run, const Solution& sol) {
+  ScenarioRecord& s = run.building.Scenario;
+  SourceStates& sources = run.sources;
+  SinkMasses& sinks = run.sinks;
   const int np = PollutantCount(s);
   PerPollutant<double> emitted = sol.inputs.emitted;
-  CommitRooms(building, sol.ends, sol.integrals, sol.inputs.showers_on, sol.dt, arrays, emitted,
-              moved);
+  const bool moved = CommitRooms(run, sol, sol.inputs.showers_on, emitted);
   PerPollutant<double> in_sinks{};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];
@@ -512,17 +521,16 @@ void RoomStepper::Commit(BuildingRecord& building, const Solution& sol, SourceSt
     }
   }
   const PerPollutant<double> modes = ModesEmitted(sol.mode_integrals);
-  AddEmitted(s, emitted, modes, arrays);
+  AddEmitted(s, emitted, modes, run.arrays);
   step_sources_.Commit(sources, sol.mode_ends);
+  return moved;
 }
 
-bool RoomStepper::ContinuesBlock(const BuildingRecord& /*building*/, const WorkingFlows& flows,
-                                 const RemovalTerms& terms, const HVACMixing& mixing,
-                                 const Step& step) const {
+bool RoomStepper::ContinuesBlock(const State& run, const Step& step) const {
   const Block& block = *block_;
   if (!block.active || step.after_change || !step.regular || step.length != block.dt) return false;
   // The layers and showers are the block's own.
-  return SameSystemFlows(block.key, terms.loss_coefficient, flows, mixing);
+  return SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing);
 }
 
 void RoomStepper::BeginBlockAt(const BuildingRecord& building, const BlockRows& rows) {
@@ -694,10 +702,11 @@ void RoomStepper::ChainValues(const BuildingRecord& building, const StepRows& si
 
 // Whether the step just worked out keeps the block's system to its end: no HVAC filter fills
 // within it, the air passes no releasing layer's equilibrium and every room stays finite.
-bool RoomStepper::BlockStepStaysWhole(const BuildingRecord& building, const HVACMixing& mixing,
-                                      const HVACState& hvac) const {
+bool RoomStepper::BlockStepStaysWhole(const State& run) const {
   const Block& block = *block_;
-  const ScenarioRecord& s = building.Scenario;
+  const ScenarioRecord& s = run.building.Scenario;
+  const HVACMixing& mixing = run.mixing;
+  const HVACState& hvac = run.hvac;
   const int n = layout_.rooms;
   const Solution& sol = *solution_;
   // Every test two lanes at a time, the lanes past the run's pollutants masked: the same
@@ -748,15 +757,15 @@ bool RoomStepper::BlockStepStaysWhole(const BuildingRecord& building, const HVAC
   return true;
 }
 
-bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
-                            const HVACState& hvac, SourceStates& sources, RoomArrays& arrays,
-                            bool& moved) {
+std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run) {
+  BuildingRecord& building = run.building;
   Block& block = *block_;
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   const int n = layout_.rooms;
   const StepRows& single = cache_.Rows(*block.system, layout_, np, block.dt);
   Solution& sol = *solution_;
+  sol.dt = block.dt;
   sol.ends.resize(static_cast<std::size_t>(n));
   sol.integrals.resize(static_cast<std::size_t>(n));
   released_.resize(releasing_layers_.size());
@@ -778,11 +787,12 @@ bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
   }
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start.
-  if (!BlockStepStaysWhole(building, mixing, hvac)) return false;
+  if (!BlockStepStaysWhole(run)) return std::nullopt;
 
+  Outcome outcome;
+  outcome.taken = block.dt;
   PerPollutant<double> emitted = block.emitted;
-  CommitRooms(building, sol.ends, sol.integrals, block.showers_on, block.dt, arrays, emitted,
-              moved);
+  outcome.moved = CommitRooms(run, sol, block.showers_on, emitted);
   if (block.chained) {
     CommitChainedStates(building, emitted);
   } else {
@@ -814,9 +824,9 @@ bool RoomStepper::BlockStep(BuildingRecord& building, const HVACMixing& mixing,
   std::memcpy(modes.data(), from_modes.data(), sizeof modes);
   for (int p = 0; p < np; ++p)
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
-  AddEmitted(s, emitted, modes, arrays);
-  step_sources_.Commit(sources, block.modes);
-  return true;
+  AddEmitted(s, emitted, modes, run.arrays);
+  step_sources_.Commit(run.sources, block.modes);
+  return outcome;
 }
 
 // A chained step's sinks and layers as a step's commit keeps them: what the sinks hold, and
@@ -857,8 +867,8 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
   }
 }
 
-void RoomStepper::EndBlock(const BuildingRecord& building, SourceStates& sources,
-                           SinkMasses& sinks) {
+void RoomStepper::EndBlock(const State& run) {
+  const BuildingRecord& building = run.building;
   Block& block = *block_;
   if (!block.active) return;
   block.active = false;
@@ -887,11 +897,11 @@ void RoomStepper::EndBlock(const BuildingRecord& building, SourceStates& sources
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];
     const auto at = static_cast<std::size_t>(layout_.SinkIndex(static_cast<int>(i)));
-    for (int p = 0; p < np; ++p) sinks[room][slot][p] = std::max(0.0F, z[at][p]);
+    for (int p = 0; p < np; ++p) run.sinks[room][slot][p] = std::max(0.0F, z[at][p]);
   }
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
     const StateLayout::LayerState& at = layout_.layers[i];
-    SourceState& state = sources[at.room][at.slot];
+    SourceState& state = run.sources[at.room][at.slot];
     const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
     for (int p = 0; p < np; ++p) {
       if (((block.layers_on[p][i / 64] >> (i % 64)) & 1U) == 0) continue;
@@ -901,56 +911,52 @@ void RoomStepper::EndBlock(const BuildingRecord& building, SourceStates& sources
   }
 }
 
-RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const WorkingFlows& flows,
-                                          const RemovalTerms& terms, const HVACMixing& mixing,
-                                          HVACState& hvac, const Step& step, SourceStates& sources,
-                                          SinkMasses& sinks, RoomArrays& arrays) {
+RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   Outcome outcome;
+  BuildingRecord& building = run.building;
+  RoomArrays& arrays = run.arrays;
   const int rooms = layout_.rooms;
   const int np = PollutantCount(building.Scenario);
   for (int r = 1; r <= rooms; ++r)
-    if (terms.loss_coefficient[r] < 0) {
+    if (run.terms.loss_coefficient[r] < 0) {
       outcome.status = StepStatus::NegativeLoss;
       return outcome;
     }
-  if (ContinuesBlock(building, flows, terms, mixing, step) &&
-      BlockStep(building, mixing, hvac, sources, arrays, outcome.moved)) {
-    outcome.taken = step.length;
-    return outcome;
-  }
-  EndBlock(building, sources, sinks);
-  step_sources_.Schedule(step.start, step.step_size, arrays.conc, sources);
-  double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, sources);
+  if (ContinuesBlock(run, step))
+    if (const std::optional<Outcome> taken = BlockStep(run)) return *taken;
+  EndBlock(run);
+  step_sources_.Schedule(step.start, step.step_size, arrays.conc, run.sources);
+  double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, run.sources);
   bool regular = step.regular && dt == step.length;
   Solution& sol = *solution_;
-  Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
+  Solve(run, step.start, dt, regular, sol);
   std::vector<Event> events;
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
   // changes the system before the step; each layer may turn so once.
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
-    const double tau = FirstEvent(building, mixing, hvac, sol, sources, sinks, arrays, events);
+    const double tau = FirstEvent(run, sol, events);
     if (!early_turns_.empty()) {
       // Layers that turn just after the step's start turn at it, and the step is worked out
       // again; what else it found is looked for again then.
       for (int turn : early_turns_)
         step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
       events.clear();
-      Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
+      Solve(run, step.start, dt, regular, sol);
       continue;
     }
     if (events.empty()) break;
     if (tau > kEventAtStart * sol.dt) {
-      Solve(building, flows, terms, mixing, step.start, tau, false, sources, sinks, arrays, sol);
+      Solve(run, step.start, tau, false, sol);
       break;
     }
     for (const Event& event : events) {
       if (event.layer >= 0)
         step_sources_.Flip(event.layer, event.p);
       else
-        hvac.Fill(event.p, building.Scenario.FilterCapacity);
+        run.hvac.Fill(event.p, building.Scenario.FilterCapacity);
     }
     events.clear();
-    Solve(building, flows, terms, mixing, step.start, dt, regular, sources, sinks, arrays, sol);
+    Solve(run, step.start, dt, regular, sol);
   }
   for (int r = 1; r <= rooms; ++r)
     for (int p = 0; p < np; ++p)
@@ -958,7 +964,7 @@ RoomStepper::Outcome RoomStepper::Advance(BuildingRecord& building, const Workin
         outcome.status = StepStatus::NotFinite;
         return outcome;
       }
-  Commit(building, sol, sources, sinks, arrays, outcome.moved);
+  outcome.moved = Commit(run, sol);
   for (const Event& event : events) {
     if (event.layer >= 0)
       step_sources_.Flip(event.layer, event.p);

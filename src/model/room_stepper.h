@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/hvac.h"
@@ -53,15 +54,27 @@ class RoomStepper {
     bool moved = false;
   };
 
+  // What a step reads and changes, passed once: the building (whose scenario keeps the
+  // run's totals), the flows, loss coefficients and HVAC mixing in force, and the run's
+  // states.
+  struct State {
+    BuildingRecord& building;
+    const WorkingFlows& flows;
+    const RemovalTerms& terms;
+    const HVACMixing& mixing;
+    HVACState& hvac;
+    SourceStates& sources;
+    SinkMasses& sinks;
+    RoomArrays& arrays;
+  };
+
   // Takes one step from the arrays' conc, filling new_conc, room_conc, step_integral and the
   // states; adds what was emitted to TotalEmitted, sets what the sinks hold in SinkMass and
   // PeakSinkMass, adds the air cleaners' catch to AirCleanerCollected; says whether some
   // concentration moved by more than the output rule's change. hvac.filter_mass is read for the
   // filter's capacity; a filter found full at the step's end is set to its capacity. Nothing is
   // changed when a loss coefficient is negative.
-  Outcome Advance(BuildingRecord& building, const WorkingFlows& flows, const RemovalTerms& terms,
-                  const HVACMixing& mixing, HVACState& hvac, const Step& step,
-                  SourceStates& sources, SinkMasses& sinks, RoomArrays& arrays);
+  Outcome Advance(const State& run, const Step& step);
 
   // How many distinct systems the run has worked out so far.
   std::size_t SystemsKept() const { return cache_.Size(); }
@@ -69,21 +82,14 @@ class RoomStepper {
  private:
   struct Solution;
   struct Event;
-  void Solve(BuildingRecord& building, const WorkingFlows& flows, const RemovalTerms& terms,
-             const HVACMixing& mixing, double t0, double dt, bool regular,
-             const SourceStates& sources, const SinkMasses& sinks, const RoomArrays& arrays,
-             Solution& sol);
-  void StartState(const Solution& solution, int p, const SourceStates& sources,
-                  const SinkMasses& sinks, const RoomArrays& arrays, std::vector<double>& z) const;
-  double FirstEvent(const BuildingRecord& building, const HVACMixing& mixing, const HVACState& hvac,
-                    const Solution& solution, const SourceStates& sources, const SinkMasses& sinks,
-                    const RoomArrays& arrays, std::vector<Event>& found);
-  void Commit(BuildingRecord& building, const Solution& solution, SourceStates& sources,
-              SinkMasses& sinks, RoomArrays& arrays, bool& moved);
+  void Solve(const State& run, double t0, double dt, bool regular, Solution& sol);
+  void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
+  double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
+  // Both say whether some room moved by more than the output rule's change.
+  bool Commit(const State& run, const Solution& solution);
   // The rooms' share of a step's commit: concentrations, integrals, air cleaners, showers.
-  void CommitRooms(BuildingRecord& building, const std::vector<PerPollutant<double>>& ends,
-                   const std::vector<PerPollutant<double>>& integrals, uint64_t showers_on,
-                   double dt, RoomArrays& arrays, PerPollutant<double>& emitted, bool& moved);
+  bool CommitRooms(const State& run, const Solution& solution, uint64_t showers_on,
+                   PerPollutant<double>& emitted);
   PerPollutant<double> ModesEmitted(const std::vector<PerPollutant<double>>& integrals) const;
   // Adds a step's emission to the run's total and to the scenario's Single of it.
   void AddEmitted(ScenarioRecord& s, const PerPollutant<double>& emitted,
@@ -91,15 +97,13 @@ class RoomStepper {
 
   // Blocks of steps (step_system.h).
   struct Block;
-  bool ContinuesBlock(const BuildingRecord& building, const WorkingFlows& flows,
-                      const RemovalTerms& terms, const HVACMixing& mixing, const Step& step) const;
-  bool BlockStep(BuildingRecord& building, const HVACMixing& mixing, const HVACState& hvac,
-                 SourceStates& sources, RoomArrays& arrays, bool& moved);
+  bool ContinuesBlock(const State& run, const Step& step) const;
+  // The block's next step, or nothing where something would change its system within it.
+  std::optional<Outcome> BlockStep(const State& run);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const BuildingRecord& building, const StepRows& single);
-  bool BlockStepStaysWhole(const BuildingRecord& building, const HVACMixing& mixing,
-                           const HVACState& hvac) const;
+  bool BlockStepStaysWhole(const State& run) const;
   void ChainedStates(const BuildingRecord& building, const std::vector<PerPollutant<double>>& ends,
                      int p);
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
@@ -107,7 +111,7 @@ class RoomStepper {
   void SetLayerChecks(const BuildingRecord& building);
   void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
   void NextBlock(const BuildingRecord& building, const BlockRows& rows);
-  void EndBlock(const BuildingRecord& building, SourceStates& sources, SinkMasses& sinks);
+  void EndBlock(const State& run);
 
   StateLayout layout_;
   PerPollutant<float> conc_per_mass_;

@@ -227,8 +227,11 @@ double StepSources::Limit(double t0, double dt, const RoomPollutant& conc,
   return limit;
 }
 
-void StepSources::AddHeld(double dt, int room, int slot, const RoomPollutant& conc,
-                          const PerRoom<float>& share, SourceState& state, StepInputs& in) const {
+void StepSources::AddHeld(double dt, Held& held, const RoomPollutant& conc,
+                          const PerRoom<float>& share, StepInputs& in) const {
+  const int room = held.room;
+  const int slot = held.slot;
+  SourceState& state = held.state;
   const ScenarioRecord& s = building_.Scenario;
   const SourceRecord& source = s.Sources[room][slot];
   const EmissionStep step{0, static_cast<float>(dt), conc, conc, &conc_per_mass_};
@@ -332,7 +335,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
           if (HeldModel(source.Model)) {
             in.steady = false;
             held_.push_back({r, k, states[r][k]});
-            AddHeld(dt, r, k, conc, share, held_.back().state, in);
+            AddHeld(dt, held_.back(), conc, share, in);
           }
           break;
       }

@@ -63,8 +63,11 @@ class StepSources {
   static std::size_t Index(int layer, int p) {
     return static_cast<std::size_t>(layer) * kMaxPollutants + static_cast<std::size_t>(p);
   }
-  void AddHeld(double dt, int room, int slot, const RoomPollutant& conc,
-               const PerRoom<float>& share, SourceState& state, StepInputs& in) const;
+  struct Held;
+  // A held source's rate at the step's start, as a constant input over the step; its state
+  // advances by the step.
+  void AddHeld(double dt, Held& held, const RoomPollutant& conc, const PerRoom<float>& share,
+               StepInputs& in) const;
   // The part of Limit that a held source of room r, slot k sets.
   double HeldStepLimit(double t0, double limit, int r, int k, const RoomPollutant& conc,
                        const SourceState& state) const;

@@ -19,7 +19,7 @@ bool SameStep(double a, double b) {
 }
 
 // The step matrices among `kept` for the step dt, or null.
-const StepRows* KeptRows(const std::vector<StepRows>& kept, double dt) {
+const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   for (const StepRows& rows : kept)
     if (SameStep(rows.step, dt)) return &rows;
   return nullptr;
@@ -54,8 +54,17 @@ double SourceFactor(const SourceRecord& source, float conc_per_mass) {
   return static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass;
 }
 
-void AddLayer(SquareMatrix& m, const BuildingRecord& building, const StateLayout& layout,
-              const SystemKey& key, int i, int p, float conc_per_mass) {
+// What the rate matrix of one pollutant is assembled from.
+struct RatesOf {
+  const BuildingRecord& building;
+  const StateLayout& layout;
+  const SystemKey& key;
+  int p;
+  float conc_per_mass;
+};
+
+void AddLayer(SquareMatrix& m, const RatesOf& of, int i) {
+  const auto& [building, layout, key, p, conc_per_mass] = of;
   const StateLayout::LayerState& at = layout.layers[static_cast<std::size_t>(i)];
   const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
   const double c0 = source.Params[0][p];
@@ -81,8 +90,8 @@ void AddLayer(SquareMatrix& m, const BuildingRecord& building, const StateLayout
     m(q - 1, l) += SupplyShare(building, key, q) * factor * decay;
 }
 
-void AddShowers(SquareMatrix& m, const BuildingRecord& building, const StateLayout& layout,
-                const SystemKey& key, int p, float conc_per_mass) {
+void AddShowers(SquareMatrix& m, const RatesOf& of) {
+  const auto& [building, layout, key, p, conc_per_mass] = of;
   const ScenarioRecord& s = building.Scenario;
   for (int r = 1; r <= layout.rooms; ++r) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
@@ -187,8 +196,8 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
     m(at, at) = -static_cast<double>(sink.kd[p]);
   }
   for (int i = 0; i < static_cast<int>(layout.layers.size()); ++i)
-    if (Bit(key.layers_on[p], i)) AddLayer(m, building, layout, key, i, p, conc_per_mass);
-  AddShowers(m, building, layout, key, p, conc_per_mass);
+    if (Bit(key.layers_on[p], i)) AddLayer(m, {building, layout, key, p, conc_per_mass}, i);
+  AddShowers(m, {building, layout, key, p, conc_per_mass});
   for (int r = 1; r <= n; ++r) {
     m(r - 1, layout.InputIndex(0, r)) = 1;
     for (int power = 0; power < layout.degree; ++power)
@@ -207,9 +216,10 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
   return m;
 }
 
-StepCache::System& StepCache::Find(const BuildingRecord& building, const StateLayout& layout,
-                                   const SystemKey& key, int pollutants,
-                                   const PerPollutant<float>& conc_per_mass) {
+std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& building,
+                                                   const StateLayout& layout, const SystemKey& key,
+                                                   int pollutants,
+                                                   const PerPollutant<float>& conc_per_mass) {
   ++clock_;
   // Compared as bits, on purpose: a zero of the other sign or a NaN is a change. The key has
   // no padding (floats, then 64-bit words).
@@ -217,32 +227,32 @@ StepCache::System& StepCache::Find(const BuildingRecord& building, const StateLa
     // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return std::memcmp(&system.key, &key, sizeof key) == 0;
   };
-  if (last_ < systems_.size() && matches(systems_[last_])) {
-    systems_[last_].last_used = clock_;
+  if (last_ < systems_.size() && matches(*systems_[last_])) {
+    systems_[last_]->last_used = clock_;
     return systems_[last_];
   }
-  const std::size_t before = last_;
+  System* previous = last_ < systems_.size() ? systems_[last_].get() : nullptr;
   for (std::size_t i = 0; i < systems_.size(); ++i) {
-    if (matches(systems_[i])) {
-      systems_[i].last_used = clock_;
+    if (matches(*systems_[i])) {
+      systems_[i]->last_used = clock_;
       last_ = i;
-      if (before < systems_.size()) systems_[before].successor = i;
+      if (previous != nullptr) previous->successor = systems_[i].get();
       return systems_[i];
     }
   }
-  std::size_t previous = before;
   if (systems_.size() >= capacity_) {
-    const auto oldest = std::min_element(
-        systems_.begin(), systems_.end(),
-        [](const System& a, const System& b) { return a.last_used < b.last_used; });
+    const auto oldest =
+        std::min_element(systems_.begin(), systems_.end(),
+                         [](const auto& a, const auto& b) { return a->last_used < b->last_used; });
     systems_.erase(oldest);
-    // The places after the one made room for moved down.
-    for (System& kept : systems_) kept.successor = kNoSystem;
-    previous = kNoSystem;
+    // No kept system may name the one made room for, and the order they were met in is gone.
+    for (const std::shared_ptr<System>& kept : systems_) kept->successor = nullptr;
+    previous = nullptr;
   }
   last_ = systems_.size();
-  if (previous < systems_.size()) systems_[previous].successor = last_;
-  System& system = systems_.emplace_back();
+  const std::shared_ptr<System>& made = systems_.emplace_back(std::make_shared<System>());
+  if (previous != nullptr) previous->successor = made.get();
+  System& system = *made;
   system.key = key;
   system.last_used = clock_;
   for (int p = 0; p < pollutants; ++p) {
@@ -253,7 +263,7 @@ StepCache::System& StepCache::Find(const BuildingRecord& building, const StateLa
     system.same_as[p] = same;
     if (same < p) system.rates[p] = SquareMatrix();
   }
-  return system;
+  return made;
 }
 
 const StepMatrices& StepCache::Matrices(const System& system, int p, double dt) {
@@ -268,8 +278,8 @@ const StepMatrices& StepCache::Matrices(const System& system, int p, double dt) 
 }
 
 const StepRows* StepCache::SuccessorRows(const System& system, double dt) const {
-  if (system.successor >= systems_.size()) return nullptr;
-  return KeptRows(systems_[system.successor].steps, dt);
+  if (system.successor == nullptr) return nullptr;
+  return KeptRows(system.successor->steps, dt);
 }
 
 const StepRows* StepCache::CutRows(System& system, const StateLayout& layout, int pollutants,
@@ -291,7 +301,7 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   // A system is stepped with few lengths: the typed step, the grown ones, and those that a
   // repeating schedule cuts.
   constexpr std::size_t kStepLengthsKept = 8;
-  if (system.steps.size() >= kStepLengthsKept) system.steps.erase(system.steps.begin());
+  if (system.steps.size() >= kStepLengthsKept) system.steps.pop_front();
   StepRows& rows = system.steps.emplace_back();
   const int size = layout.Size();
   const int coupled = layout.Coupled();
@@ -346,7 +356,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
   for (auto& [step, rows] : system.blocks)
     if (SameStep(step, dt)) return rows;
   constexpr std::size_t kBlockLengthsKept = 2;
-  if (system.blocks.size() >= kBlockLengthsKept) system.blocks.erase(system.blocks.begin());
+  if (system.blocks.size() >= kBlockLengthsKept) system.blocks.pop_front();
   BlockRows& out = system.blocks.emplace_back(dt, BlockRows{}).second;
   const ScenarioRecord& s = building.Scenario;
   const int size = layout.Size();

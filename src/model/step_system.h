@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "model/exact_step.h"
@@ -151,25 +153,29 @@ struct BlockRows {
 // The systems seen so far in a run, each with its rate matrices and the step matrices of
 // the step lengths it was stepped with: a flow schedule that repeats never works a system out
 // twice. A few dozen systems are kept; the one least recently used makes room.
+//
+// What the cache hands out stays where it is: a system is shared with whoever holds it, so
+// that one made room for lives on until its last step, and rows are dropped oldest first
+// from containers that move none of the others.
 class StepCache {
  public:
-  static constexpr std::size_t kNoSystem = ~std::size_t{0};
   struct System {
     SystemKey key;
     std::array<SquareMatrix, kMaxPollutants> rates;
     std::array<int, kMaxPollutants> same_as{};  // the first pollutant with the same rates
-    std::vector<StepRows> steps;
-    std::vector<std::pair<double, BlockRows>> blocks;  // by step length
+    std::deque<StepRows> steps;
+    std::deque<std::pair<double, BlockRows>> blocks;  // by step length
     uint64_t last_used = 0;
-    // The system found right after this one the last time it ended, in systems_: flows that
-    // follow a daily schedule meet their systems again in the same order.
-    std::size_t successor = kNoSystem;
+    // The system found right after this one the last time it ended, among those kept: flows
+    // that follow a daily schedule meet their systems again in the same order.
+    const System* successor = nullptr;
   };
 
   explicit StepCache(std::size_t capacity = 48) : capacity_(capacity) {}
   // The system of `key`, assembled when it was not kept.
-  System& Find(const BuildingRecord& building, const StateLayout& layout, const SystemKey& key,
-               int pollutants, const PerPollutant<float>& conc_per_mass);
+  std::shared_ptr<System> Find(const BuildingRecord& building, const StateLayout& layout,
+                               const SystemKey& key, int pollutants,
+                               const PerPollutant<float>& conc_per_mass);
   // The step matrices of `system` for the step dt, worked out when not kept. Lengths that
   // differ only by the rounding of the times they lie between count as one: a schedule that
   // repeats cuts its steps to the same lengths again.
@@ -201,7 +207,7 @@ class StepCache {
 
   std::size_t capacity_;
   uint64_t clock_ = 0;
-  std::vector<System> systems_;
+  std::vector<std::shared_ptr<System>> systems_;
   std::size_t last_ = 0;  // the system found last: most steps have the system of the one before
   std::vector<double> cut_lengths_;  // of the steps cut short lately
 };

@@ -270,18 +270,17 @@ TEST(RoomStepperTest, NegativeLossChangesNothing) {
   HVACState hvac;
   const HVACMixing supply;
   RoomStepper stepper(b, {1});
+  const RoomStepper::State run{b, f, terms, supply, hvac, states, sinks, a};
   RoomStepper::Step step;
   step.length = 0.1;
-  EXPECT_EQ(stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a).status,
-            StepStatus::NegativeLoss);
+  EXPECT_EQ(stepper.Advance(run, step).status, StepStatus::NegativeLoss);
   EXPECT_EQ(a.new_conc[1][0], 3);
   // A loss of 0 adds the step times the source; a change of more than 2 % makes a record.
   terms.loss_coefficient[1] = 0;
   terms.outdoor_input[1][0] = 2;
   a.previous_room_conc[1][0] = 3;
   step.length = 0.5;
-  const RoomStepper::Outcome outcome =
-      stepper.Advance(b, f, terms, supply, hvac, step, states, sinks, a);
+  const RoomStepper::Outcome outcome = stepper.Advance(run, step);
   EXPECT_EQ(outcome.status, StepStatus::Ok);
   EXPECT_FLOAT_EQ(a.new_conc[1][0], 4);
   EXPECT_TRUE(outcome.moved);
