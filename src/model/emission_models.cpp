@@ -80,10 +80,6 @@ double R0kMean(const SourceRecord& source, int p, DecayMeans& decay) {
 
 }  // namespace
 
-bool IsClosedFormModel(int model) {
-  return model == 1 || model == 2 || model == 4 || model == 6;
-}
-
 double R0kMeanRate(const SourceRecord& source, int p, double age, double hours) {
   DecayMeans decay(age, hours);
   return R0kMean(source, p, decay);
@@ -101,16 +97,16 @@ double Paint1MeanRate(const SourceRecord& source, int p, double age, double hour
 }
 
 double ClosedFormRate(const SourceRecord& source, int p, double age) {
-  switch (source.Model) {
-    case 1: {
+  switch (ModelOf(source)) {
+    case EmissionModel::R0k: {
       double sum = 0;
       for (int term = 0; term < 3; ++term)
         sum += P(source, 2 * term, p) * std::exp(-P(source, 2 * term + 1, p) * age);
       return sum * source.Size;
     }
-    case 2:
+    case EmissionModel::Paint1:
       return P(source, 0, p) / (1 + age * P(source, 1, p) * P(source, 0, p)) * source.Size;
-    case 4:
+    case EmissionModel::RT:
       return age >= kRTFirstAge ? P(source, 0, p) * std::pow(age / 24, -P(source, 1, p)) : 0.0;
     default:
       return 0;

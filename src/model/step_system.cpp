@@ -25,13 +25,9 @@ const StepRows* KeptRows(const std::vector<StepRows>& kept, double dt) {
   return nullptr;
 }
 
-constexpr int kMassTransferModel = 0;
-constexpr int kR0kModel = 1;
-constexpr int kPolyfitModel = 6;
-
 bool NeedsCubic(const ScenarioRecord& s, const SourceRecord& source) {
-  if (source.Model == 2 || source.Model == 4) return true;
-  if (source.Model != kPolyfitModel) return false;
+  if (IsCubicFitModel(ModelOf(source))) return true;
+  if (ModelOf(source) != EmissionModel::Polyfit) return false;
   for (int p = 0; p < PollutantCount(s); ++p)
     for (int row = 1; row <= 3; ++row)
       if (source.Params[row][p] != 0) return true;
@@ -58,9 +54,9 @@ void AddLayer(SquareMatrix& m, const BuildingRecord& building, const StateLayout
               const SystemKey& key, int i, int p, float conc_per_mass) {
   const StateLayout::LayerState& at = layout.layers[static_cast<std::size_t>(i)];
   const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
-  const double c0 = source.Params[0][p];
-  const double k = source.Params[at.layer == 1 ? 1 : 4][p];
-  const double m0 = source.Params[at.layer == 1 ? 2 : 5][p];
+  const double c0 = SaturationC0(source, p);
+  const double k = at.layer == 1 ? MassTransferK1(source, p) : MassTransferK2(source, p);
+  const double m0 = at.layer == 1 ? MassTransferM01(source, p) : MassTransferM02(source, p);
   if (m0 == 0) return;  // a layer without a reference mass has no equilibrium
   // The layer moves towards its equilibrium with the air: dm/dt = k (C - C0 m / M0) per
   // unit area, and the air gains what the layer loses over the source's area.
@@ -87,12 +83,13 @@ void AddShowers(SquareMatrix& m, const BuildingRecord& building, const StateLayo
   for (int r = 1; r <= layout.rooms; ++r) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
-      if (source.Model != kShowerModel || ((key.showers_on >> (r * 4 + k)) & 1U) == 0) continue;
+      if (ModelOf(source) != EmissionModel::Shower || ((key.showers_on >> (r * 4 + k)) & 1U) == 0)
+        continue;
       // The water gives (Cw - C / H) (1 - e^(-KOL / S)) S: the air's own part is a loss.
       const double transfer = ShowerTransfer(source, p);
       if (transfer == 0) continue;
       m(r - 1, r - 1) -= transfer * source.UnitFactor * conc_per_mass /
-                         building.RoomList[r].Volume / source.Params[1][p];
+                         building.RoomList[r].Volume / ShowerHenry(source, p);
     }
   }
 }
@@ -116,10 +113,10 @@ StateLayout MakeStateLayout(const BuildingRecord& building) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
       if (CycleCount(source) == 0) continue;  // never on
-      if (source.Model == kMassTransferModel) {
+      if (ModelOf(source) == EmissionModel::MassTransfer) {
         layout.layers.push_back({r, k, 1});
         layout.layers.push_back({r, k, 2});
-      } else if (source.Model == kR0kModel) {
+      } else if (ModelOf(source) == EmissionModel::R0k) {
         for (int term = 0; term < 3; ++term)
           if (TermInUse(s, source, term)) layout.modes.push_back({r, k, term});
       }
