@@ -114,6 +114,11 @@ inline auto& Paint2MVB0(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[2][p];
 }
 
+// "Polyfit": the coefficient A0 to A3 of the cubic's term of the given power in the run time.
+inline auto& PolyfitCoefficient(RecordRef<SourceRecord> auto& s, int power, int p) {
+  return s.Params[power][p];
+}
+
 // "Shower": Henry's law constant and the concentration in the water.
 inline auto& ShowerHenry(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[1][p];

@@ -257,11 +257,13 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
         case EmissionModel::Polyfit:
           for (int p = 0; p < pollutants_; ++p) {
             // The cubic in the run time, about the step's start.
-            const auto& q = source.Params;
+            const float a0 = PolyfitCoefficient(source, 0, p);
+            const float a1 = PolyfitCoefficient(source, 1, p);
+            const float a2 = PolyfitCoefficient(source, 2, p);
+            const float a3 = PolyfitCoefficient(source, 3, p);
             const double t = t0;
-            const std::array<double, 4> c = {q[0][p] + t * (q[1][p] + t * (q[2][p] + t * q[3][p])),
-                                             q[1][p] + t * (2 * q[2][p] + 3 * t * q[3][p]),
-                                             q[2][p] + 3 * t * q[3][p], q[3][p]};
+            const std::array<double, 4> c = {a0 + t * (a1 + t * (a2 + t * a3)),
+                                             a1 + t * (2 * a2 + 3 * t * a3), a2 + 3 * t * a3, a3};
             const double unit = source.Size * PerSourceUnit(source, conc_per_mass_[p]);
             double emitted = 0;
             double power = dt;  // dt^(j + 1)

@@ -29,8 +29,8 @@ bool NeedsCubic(const ScenarioRecord& s, const SourceRecord& source) {
   if (IsCubicFitModel(ModelOf(source))) return true;
   if (ModelOf(source) != EmissionModel::Polyfit) return false;
   for (int p = 0; p < PollutantCount(s); ++p)
-    for (int row = 1; row <= 3; ++row)
-      if (source.Params[row][p] != 0) return true;
+    for (int power = 1; power <= 3; ++power)
+      if (PolyfitCoefficient(source, power, p) != 0) return true;
   return false;
 }
 
