@@ -101,17 +101,49 @@ inline auto& MassTransferM02(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[5][p];
 }
 
-// "R0k": the first of its three decays, R0 e^(-k t).
+// "R0k": its three decays R e^(-k t), term 0 (R0, k), 1 (R2, k2) and 2 (R3, k3).
+inline auto& R0kRate(RecordRef<SourceRecord> auto& s, int term, int p) {
+  return s.Params[2 * term][p];
+}
+inline auto& R0kDecay(RecordRef<SourceRecord> auto& s, int term, int p) {
+  return s.Params[2 * term + 1][p];
+}
 inline auto& R0kR0(RecordRef<SourceRecord> auto& s, int p) {
-  return s.Params[0][p];
+  return R0kRate(s, 0, p);
 }
 inline auto& R0kK(RecordRef<SourceRecord> auto& s, int p) {
+  return R0kDecay(s, 0, p);
+}
+
+// "Paint1": R0 / (1 + k1 R0 t).
+inline auto& Paint1R0(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[0][p];
+}
+inline auto& Paint1K1(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[1][p];
 }
 
-// "Paint2": MVB0, the layer mass that C0 refers to.
+// "Paint2": the applied layer's evaporation (k1, MVB0, the layer mass that C0 refers to) and
+// the diffusion out of the substrate (E, and a scale the window shows no title for).
+inline auto& Paint2K1(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[1][p];
+}
 inline auto& Paint2MVB0(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[2][p];
+}
+inline auto& Paint2E(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[4][p];
+}
+inline auto& Paint2DiffusionScale(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[5][p];
+}
+
+// "R/T": Alpha / x^P1 with the age x in days; P1 has no title in the window.
+inline auto& RTAlpha(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[0][p];
+}
+inline auto& RTPower(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[1][p];
 }
 
 // "Polyfit": the coefficient A0 to A3 of the cubic's term of the given power in the run time.
@@ -119,12 +151,21 @@ inline auto& PolyfitCoefficient(RecordRef<SourceRecord> auto& s, int power, int 
   return s.Params[power][p];
 }
 
-// "Shower": Henry's law constant and the concentration in the water.
+// "Shower": the transfer coefficient KOL, Henry's law constant and the concentration in the
+// water.
+inline auto& ShowerKOL(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[0][p];
+}
 inline auto& ShowerHenry(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[1][p];
 }
 inline auto& ShowerWaterConc(RecordRef<SourceRecord> auto& s, int p) {
   return s.Params[2][p];
+}
+
+// "VBX": the k of its components (its mixture, pollutant 0, is a "Mass transfer" source).
+inline auto& VBXK(RecordRef<SourceRecord> auto& s, int p) {
+  return s.Params[1][p];
 }
 
 // "VBX" and the spills: the mass of each component in the product or the spill, mg, as

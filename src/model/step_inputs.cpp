@@ -340,7 +340,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
     const SourceRecord& source = s.Sources[room][slot];
     const double age = std::max(0.0, t0 - began_[room][slot]);
     for (int p = 0; p < pollutants_; ++p) {
-      double value = source.Params[2 * term][p] * std::exp(-source.Params[2 * term + 1][p] * age) *
+      double value = R0kRate(source, term, p) * std::exp(-R0kDecay(source, term, p) * age) *
                      source.Size * PerSourceUnit(source, conc_per_mass_[p]);
       if (room >= 1) value /= building_.RoomList[room].Volume;
       in.modes[i][p] = value;

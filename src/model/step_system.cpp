@@ -36,7 +36,7 @@ bool NeedsCubic(const ScenarioRecord& s, const SourceRecord& source) {
 
 bool TermInUse(const ScenarioRecord& s, const SourceRecord& source, int term) {
   for (int p = 0; p < PollutantCount(s); ++p)
-    if (source.Params[2 * term][p] != 0) return true;
+    if (R0kRate(source, term, p) != 0) return true;
   return false;
 }
 
@@ -194,7 +194,7 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
   for (int i = 0; i < static_cast<int>(layout.modes.size()); ++i) {
     const auto [room, slot, term] = layout.modes[static_cast<std::size_t>(i)];
     const int at = layout.ModeIndex(i);
-    m(at, at) = -static_cast<double>(s.Sources[room][slot].Params[2 * term + 1][p]);
+    m(at, at) = -static_cast<double>(R0kDecay(s.Sources[room][slot], term, p));
     if (room >= 1) {
       m(room - 1, at) = 1;
     } else {
