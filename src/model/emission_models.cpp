@@ -16,6 +16,13 @@ double TermDecay(const SourceRecord& source, int term, int p) {
   return R0kDecay(source, term, p);
 }
 
+// The coefficients A0 to A3 of a Polyfit source, in double as the models compute.
+std::array<double, 4> CubicOf(const SourceRecord& source, int p) {
+  std::array<double, 4> a{};
+  for (int power = 0; power < 4; ++power) a[power] = PolyfitCoefficient(source, power, p);
+  return a;
+}
+
 // The step |dt r| as the Single the layer mass is compared with.
 float StepLoss(double dt, double r) {
   return static_cast<float>(std::fabs(dt * r));
@@ -146,10 +153,7 @@ double PolyfitMeanRate(const SourceRecord& source, int p, double t, double hours
   // A0 + A1 m + A2 (m² + d²/12) + A3 (m³ + m d²/4).
   const double m = t + hours / 2;
   const double d2 = hours * hours;
-  const double a0 = PolyfitCoefficient(source, 0, p);
-  const double a1 = PolyfitCoefficient(source, 1, p);
-  const double a2 = PolyfitCoefficient(source, 2, p);
-  const double a3 = PolyfitCoefficient(source, 3, p);
+  const auto [a0, a1, a2, a3] = CubicOf(source, p);
   return (a0 + a1 * m + a2 * (m * m + d2 / 12) + a3 * (m * m * m + m * d2 / 4)) * source.Size;
 }
 
@@ -280,10 +284,7 @@ double ShowerEmission(float air_conc, const SourceRecord& source, int p) {
 
 double PolyfitEmission(const SourceRecord& source, int p, float t) {
   const double x = t;
-  const double a0 = PolyfitCoefficient(source, 0, p);
-  const double a1 = PolyfitCoefficient(source, 1, p);
-  const double a2 = PolyfitCoefficient(source, 2, p);
-  const double a3 = PolyfitCoefficient(source, 3, p);
+  const auto [a0, a1, a2, a3] = CubicOf(source, p);
   return (a0 + a1 * x + a2 * x * x + a3 * x * x * x) * source.Size;
 }
 
