@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/item_file.h"
+#include "model/emission_model.h"
 #include "model/records.h"
 
 namespace quarn {
@@ -13,8 +14,8 @@ using item_file::Damaged;
 using item_file::Input;
 using item_file::Output;
 
-constexpr int kLastModel = 10;  // emission models 0..10
-constexpr int kLastUnits = 2;   // mg/h, µg/h, number/h
+constexpr int kLastModel = ModelNumber(EmissionModel::ExactSpill);
+constexpr int kLastUnits = 2;  // mg/h, µg/h, number/h
 
 bool PollutantCountFits(int num_pollutants) {
   return num_pollutants >= 0 && num_pollutants <= kMaxPollutants;

@@ -7,8 +7,20 @@
 namespace quarn {
 namespace {
 
-double P(const SourceRecord& source, int row, int pollutant) {
-  return source.Params[row][pollutant];
+// The rate and the decay constant of term 0, 1 or 2 of an R0k source, in double as the
+// models compute.
+double TermRate(const SourceRecord& source, int term, int p) {
+  return R0kRate(source, term, p);
+}
+double TermDecay(const SourceRecord& source, int term, int p) {
+  return R0kDecay(source, term, p);
+}
+
+// The coefficients A0 to A3 of a Polyfit source, in double as the models compute.
+std::array<double, 4> CubicOf(const SourceRecord& source, int p) {
+  std::array<double, 4> a{};
+  for (int power = 0; power < 4; ++power) a[power] = PolyfitCoefficient(source, power, p);
+  return a;
 }
 
 // The step |dt r| as the Single the layer mass is compared with.
@@ -72,17 +84,14 @@ class DecayMeans {
 
 double R0kMean(const SourceRecord& source, int p, DecayMeans& decay) {
   // A term without a coefficient adds nothing: most sources use one exponential of three.
-  double sum = P(source, 0, p) * decay.Of(P(source, 1, p));
-  if (P(source, 2, p) != 0) sum += P(source, 2, p) * decay.Of(P(source, 3, p));
-  if (P(source, 4, p) != 0) sum += P(source, 4, p) * decay.Of(P(source, 5, p));
+  double sum = TermRate(source, 0, p) * decay.Of(TermDecay(source, 0, p));
+  for (int term = 1; term < 3; ++term)
+    if (TermRate(source, term, p) != 0)
+      sum += TermRate(source, term, p) * decay.Of(TermDecay(source, term, p));
   return sum * source.Size;
 }
 
 }  // namespace
-
-bool IsClosedFormModel(int model) {
-  return model == 1 || model == 2 || model == 4 || model == 6;
-}
 
 double R0kMeanRate(const SourceRecord& source, int p, double age, double hours) {
   DecayMeans decay(age, hours);
@@ -90,8 +99,8 @@ double R0kMeanRate(const SourceRecord& source, int p, double age, double hours) 
 }
 
 double Paint1MeanRate(const SourceRecord& source, int p, double age, double hours) {
-  const double r0 = P(source, 0, p);
-  const double k1 = P(source, 1, p);
+  const double r0 = Paint1R0(source, p);
+  const double k1 = Paint1K1(source, p);
   const double c = k1 * r0;
   const double start = 1 + c * age;
   // A coating whose rate would pass through a pole within the part keeps the rate it starts
@@ -101,17 +110,23 @@ double Paint1MeanRate(const SourceRecord& source, int p, double age, double hour
 }
 
 double ClosedFormRate(const SourceRecord& source, int p, double age) {
-  switch (source.Model) {
-    case 1: {
+  switch (ModelOf(source)) {
+    case EmissionModel::R0k: {
       double sum = 0;
       for (int term = 0; term < 3; ++term)
-        sum += P(source, 2 * term, p) * std::exp(-P(source, 2 * term + 1, p) * age);
+        sum += TermRate(source, term, p) * std::exp(-TermDecay(source, term, p) * age);
       return sum * source.Size;
     }
-    case 2:
-      return P(source, 0, p) / (1 + age * P(source, 1, p) * P(source, 0, p)) * source.Size;
-    case 4:
-      return age >= kRTFirstAge ? P(source, 0, p) * std::pow(age / 24, -P(source, 1, p)) : 0.0;
+    case EmissionModel::Paint1: {
+      const double r0 = Paint1R0(source, p);
+      const double k1 = Paint1K1(source, p);
+      return r0 / (1 + age * k1 * r0) * source.Size;
+    }
+    case EmissionModel::RT: {
+      const double alpha = RTAlpha(source, p);
+      const double power = RTPower(source, p);
+      return age >= kRTFirstAge ? alpha * std::pow(age / 24, -power) : 0.0;
+    }
     default:
       return 0;
   }
@@ -124,11 +139,13 @@ double RTMeanRate(const SourceRecord& source, int p, double age, double hours) {
   // Alpha x^-P1 over the days x1 to x2: x1^(1-P1) (e^((1-P1) ln(x2/x1)) - 1) / (1 - P1),
   // written with expm1 so that P1 near 1 loses nothing.
   const double x1 = from / 24;
-  const double power = 1 - P(source, 1, p);
+  const double p1 = RTPower(source, p);
+  const double power = 1 - p1;
   const double log_ratio = std::log(to / from);
   const double days =
       power != 0 ? std::pow(x1, power) * std::expm1(power * log_ratio) / power : log_ratio;
-  return P(source, 0, p) * 24 * days / hours;
+  const double alpha = RTAlpha(source, p);
+  return alpha * 24 * days / hours;
 }
 
 double PolyfitMeanRate(const SourceRecord& source, int p, double t, double hours) {
@@ -136,9 +153,8 @@ double PolyfitMeanRate(const SourceRecord& source, int p, double t, double hours
   // A0 + A1 m + A2 (m² + d²/12) + A3 (m³ + m d²/4).
   const double m = t + hours / 2;
   const double d2 = hours * hours;
-  return (P(source, 0, p) + P(source, 1, p) * m + P(source, 2, p) * (m * m + d2 / 12) +
-          P(source, 3, p) * (m * m * m + m * d2 / 4)) *
-         source.Size;
+  const auto [a0, a1, a2, a3] = CubicOf(source, p);
+  return (a0 + a1 * m + a2 * (m * m + d2 / 12) + a3 * (m * m * m + m * d2 / 4)) * source.Size;
 }
 
 std::string EmissionModelName(int model) {
@@ -161,7 +177,11 @@ int GetSourceModel(const std::string& name) {
 
 double MassTransferEmission(const SourceRecord& source, SourceState& state, int p, float croom,
                             float dt) {
-  const double c0 = P(source, 0, p);
+  const double c0 = SaturationC0(source, p);
+  const double k1 = MassTransferK1(source, p);
+  const double m01 = MassTransferM01(source, p);
+  const double k2 = MassTransferK2(source, p);
+  const double m02 = MassTransferM02(source, p);
   float& m1 = state.reservoir_mass[p];
   float& m2 = state.layer2_mass[p];
 
@@ -169,7 +189,7 @@ double MassTransferEmission(const SourceRecord& source, SourceState& state, int 
   // is left empties the layer instead of driving the mass negative.
   double r1 = 0;
   if (m1 > 0) {
-    r1 = P(source, 1, p) * (croom - c0 * m1 / P(source, 2, p));
+    r1 = k1 * (croom - c0 * m1 / m01);
     if (r1 > 0) r1 = 0;
     if (StepLoss(dt, r1) < m1) {
       m1 = static_cast<float>(m1 + dt * r1);
@@ -183,7 +203,7 @@ double MassTransferEmission(const SourceRecord& source, SourceState& state, int 
   // which loses it as a negative emission, and like layer 1 it gives no more than it holds.
   double r2 = 0;
   if (m2 > 0) {
-    r2 = P(source, 4, p) * (croom - c0 * m2 / P(source, 5, p));
+    r2 = k2 * (croom - c0 * m2 / m02);
     if (r2 >= 0 || StepLoss(dt, r2) < m2) {
       m2 = static_cast<float>(m2 + dt * r2);
     } else {
@@ -198,26 +218,29 @@ double R0kEmission(const SourceRecord& source, const SourceState& state, int p) 
   const double a = state.source_age;
   if (a == 0) return 0;
   // A term without a coefficient adds nothing: most sources use one exponential of three.
-  double sum = P(source, 0, p) * KeptExp(-P(source, 1, p) * a);
-  if (P(source, 2, p) != 0) sum += P(source, 2, p) * KeptExp(-P(source, 3, p) * a);
-  if (P(source, 4, p) != 0) sum += P(source, 4, p) * KeptExp(-P(source, 5, p) * a);
+  double sum = TermRate(source, 0, p) * KeptExp(-TermDecay(source, 0, p) * a);
+  for (int term = 1; term < 3; ++term)
+    if (TermRate(source, term, p) != 0)
+      sum += TermRate(source, term, p) * KeptExp(-TermDecay(source, term, p) * a);
   return sum * source.Size;
 }
 
 double Paint1Emission(const SourceRecord& source, const SourceState& state, int p) {
-  const double r0 = P(source, 0, p);
-  return r0 / (1 + state.source_age * P(source, 1, p) * r0) * source.Size;
+  const double r0 = Paint1R0(source, p);
+  const double k1 = Paint1K1(source, p);
+  return r0 / (1 + state.source_age * k1 * r0) * source.Size;
 }
 
 double Paint2Emission(const SourceRecord& source, SourceState& state, int p, float croom,
                       float dt) {
-  const double c0 = P(source, 0, p);
-  const double mvb0 = P(source, 2, p);
+  const double c0 = SaturationC0(source, p);
+  const double k1 = Paint2K1(source, p);
+  const double mvb0 = Paint2MVB0(source, p);
   float& m = state.reservoir_mass[p];
 
   double r1 = 0;
   if (m > 0) {
-    r1 = P(source, 1, p) * (croom - c0 * m / mvb0);
+    r1 = k1 * (croom - c0 * m / mvb0);
     if (r1 > 0) r1 = 0;
     if (StepLoss(dt, r1) >= m) r1 = -m / static_cast<double>(dt);
   }
@@ -225,9 +248,10 @@ double Paint2Emission(const SourceRecord& source, SourceState& state, int p, flo
   double r2 = 0;
   const double a = state.source_age;
   if (a > 0) {
-    const double e = P(source, 4, p);
+    const double e = Paint2E(source, p);
+    const double scale = Paint2DiffusionScale(source, p);
     const double dry = 1 - m / mvb0;
-    r2 = -e * dry * dry * P(source, 5, p) * std::exp(-2 * e * std::sqrt(a)) / std::sqrt(a);
+    r2 = -e * dry * dry * scale * std::exp(-2 * e * std::sqrt(a)) / std::sqrt(a);
   }
   const double emission = -(r1 + r2) * source.Size;
   m = static_cast<float>(m + dt * r1);
@@ -236,28 +260,32 @@ double Paint2Emission(const SourceRecord& source, SourceState& state, int p, flo
 
 double RTEmission(const SourceRecord& source, const SourceState& state, int p) {
   const float days = static_cast<float>(state.source_age / 24.0);
-  if (days >= 0.05f) return P(source, 0, p) / std::pow(static_cast<double>(days), P(source, 1, p));
-  return 0;
+  if (!(days >= 0.05f)) return 0;
+  const double alpha = RTAlpha(source, p);
+  const double power = RTPower(source, p);
+  return alpha / std::pow(static_cast<double>(days), power);
 }
 
 double ShowerTransfer(const SourceRecord& source, int p) {
-  const double henry = P(source, 1, p);
+  const double henry = ShowerHenry(source, p);
   const double size = source.Size;
   if (!(henry > 0) || !(size > 0)) return 0;
-  return (1 - std::exp(-P(source, 0, p) / size)) * size;
+  const double kol = ShowerKOL(source, p);
+  return (1 - std::exp(-kol / size)) * size;
 }
 
 double ShowerEmission(float air_conc, const SourceRecord& source, int p) {
   const double transfer = ShowerTransfer(source, p);
   if (transfer == 0) return 0;
-  return (P(source, 2, p) - air_conc / P(source, 1, p)) * transfer;
+  const double water = ShowerWaterConc(source, p);
+  const double henry = ShowerHenry(source, p);
+  return (water - air_conc / henry) * transfer;
 }
 
 double PolyfitEmission(const SourceRecord& source, int p, float t) {
   const double x = t;
-  return (P(source, 0, p) + P(source, 1, p) * x + P(source, 2, p) * x * x +
-          P(source, 3, p) * x * x * x) *
-         source.Size;
+  const auto [a0, a1, a2, a3] = CubicOf(source, p);
+  return (a0 + a1 * x + a2 * x * x + a3 * x * x * x) * source.Size;
 }
 
 double VBXEmission(const SourceRecord& source, SourceState& state, int p, float croom, float dt,
@@ -266,7 +294,9 @@ double VBXEmission(const SourceRecord& source, SourceState& state, int p, float 
   float& m = state.reservoir_mass[p];
   double r = 0;
   if (m > 0) {
-    r = P(source, 1, p) * (croom - P(source, 0, p) * m / total_mass);
+    const double k = VBXK(source, p);
+    const double c0 = SaturationC0(source, p);
+    r = k * (croom - c0 * m / total_mass);
     if (r > 0) r = 0;
     if (StepLoss(dt, r) < m) {
       m = static_cast<float>(m + dt * r);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/emission_model.h"
 #include "model/records.h"
 #include "model/source_state.h"
 
@@ -52,7 +53,6 @@ double RTEmission(const SourceRecord& source, const SourceState& state, int poll
 // airConc the room concentration of the previous step.
 double ShowerEmission(float air_conc, const SourceRecord& source, int pollutant);
 
-inline constexpr int kShowerModel = 5;
 // How much a running shower's water exchanges with the air per unit of (Cw - C / H), in the
 // source's own unit: (1 - e^(-KOL / S)) S; 0 where it has no Henry's constant or no size.
 double ShowerTransfer(const SourceRecord& source, int pollutant);
@@ -65,7 +65,6 @@ double PolyfitEmission(const SourceRecord& source, int pollutant, float t);
 // over part of a step is the integral of the rate. The mean rates below are those integrals
 // over `hours` (above 0) divided by `hours`, in the source's unit per hour; a constant rate
 // is its own mean exactly.
-bool IsClosedFormModel(int model);
 // Model 1 from age `age`: each term R e^(-k a) gives R e^(-k age) (1 - e^(-k hours)) / k.
 double R0kMeanRate(const SourceRecord& source, int pollutant, double age, double hours);
 // Model 2 from age `age`: R0 / (1 + a k1 R0) gives ln(1 + k1 R0 hours / (1 + k1 R0 age)) / k1.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/emission_model.h"
 #include "model/records.h"
 #include "model/room_lookup.h"
 #include "model/unit_conversion.h"
@@ -135,10 +136,11 @@ bool SetupUnitsForCalculation(BuildingRecord& building, Prompt& prompt) {
     for (int k = 1; k <= sources; ++k) {
       SourceRecord& source = s.Sources[r][k];
       source.SourceUnitsCode = SourceUnitsCodeFor(s.ConcUnits, source.SourceUnitsCode);
-      if (source.Model == 8 || source.Model == 9) {
+      const EmissionModel model = ModelOf(source);
+      if (model == EmissionModel::PetroleumSpill || model == EmissionModel::SingleSpill) {
         // Moles of the spilled liquid; a weight of 0 gives none rather than a division by 0.
         const float mw = s.Pollutants[0].MolWt;
-        source.ParamPerMole[0] = mw > 0 ? source.Params[7][0] / mw : 0.0F;
+        source.ParamPerMole[0] = mw > 0 ? StoredReservoirMass(source, 0) / mw : 0.0F;
       }
       UnitConversionFactor(source);
     }

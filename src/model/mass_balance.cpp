@@ -30,16 +30,16 @@ void StartSource(const SourceRecord& source, const PollutantList& pollutants, in
   state.switch_on_done = false;
   for (int p = 0; p < np; ++p) {
     const float mw = pollutants[p].MolWt;
-    switch (source.Model) {
-      case 0:
-      case 3:
+    switch (ModelOf(source)) {
+      case EmissionModel::MassTransfer:
+      case EmissionModel::Paint2:
         state.reservoir_mass[p] = state.initial_mass[p];
-        state.layer2_mass[p] = source.Params[6][p];
+        state.layer2_mass[p] = RunStartLayer2Mass(source, p);
         break;
-      case 8:
-      case 9:
-      case 10:
-        state.liquid_mass[p] = source.Params[2][p];
+      case EmissionModel::PetroleumSpill:
+      case EmissionModel::SingleSpill:
+      case EmissionModel::ExactSpill:
+        state.liquid_mass[p] = ComponentMass(source, p);
         state.initial_moles[p] = static_cast<float>(MassToMoles(state.liquid_mass[p], mw));
         state.moles_left[p] = state.initial_moles[p];
         break;
@@ -50,7 +50,7 @@ void StartSource(const SourceRecord& source, const PollutantList& pollutants, in
         break;
     }
   }
-  if (source.Model == 10) {
+  if (ModelOf(source) == EmissionModel::ExactSpill) {
     state.initial_total_moles = static_cast<float>(MolesLeftInLiquid(state, np));
     state.total_moles_left = state.initial_total_moles;
   }
@@ -227,7 +227,7 @@ void SetupRoomMassTerms(BuildingRecord& building, SourceStates& sources) {
       SourceState& state = sources[r][k];
       for (int p = 0; p < np; ++p) {
         state.reservoir_mass[p] = state.initial_mass[p];
-        state.layer2_mass[p] = s.Sources[r][k].Params[6][p];
+        state.layer2_mass[p] = RunStartLayer2Mass(s.Sources[r][k], p);
       }
     }
   }
@@ -273,7 +273,7 @@ SwitchTimes CollectSwitchOnTimes(const BuildingRecord& building) {
       for (int c = 1; c <= cycles; ++c) {
         list.push_back(typed.on[c]);
         list.push_back(typed.off[c]);
-        if (source.Model == 4 && typed.on[c] + kRTFirstAge < typed.off[c])
+        if (ModelOf(source) == EmissionModel::RT && typed.on[c] + kRTFirstAge < typed.off[c])
           list.push_back(typed.on[c] + kRTFirstAge);
       }
     }

@@ -1,5 +1,6 @@
 #include "model/record_resets.h"
 
+#include "model/emission_model.h"
 #include "model/records.h"
 
 namespace quarn {
@@ -23,7 +24,7 @@ void ResetSource(SourceRecord& s) {
   s.NumCycles = 0;
   s.Size = 0;
   s.Name = "";
-  s.Model = 1;
+  s.Model = ModelNumber(EmissionModel::R0k);
   s.ScaledMass = 0;
   s.SourceValue = 0;
   s.TimeOn.fill(0);

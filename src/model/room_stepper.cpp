@@ -312,12 +312,12 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       const StateLayout::LayerState& at = layout_.layers[i];
       if (!step_sources_.On(at.room, at.slot)) continue;
       const SourceRecord& source = s.Sources[at.room][at.slot];
-      const double m0 = source.Params[2][p];
+      const double m0 = MassTransferM01(source, p);
       const double start_mass = sources[at.room][at.slot].reservoir_mass[p];
       if (m0 == 0 || !(start_mass > 0)) continue;
       const bool releasing = step_sources_.Releasing(static_cast<int>(i), p);
       const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
-      const double c0 = source.Params[0][p];
+      const double c0 = SaturationC0(source, p);
       const auto drive = [&](double mass, double conc) { return c0 * mass / m0 - conc; };
       const double end_mass = releasing ? sol.ends[index][p] : start_mass;
       const double end_conc = sol.ends[static_cast<std::size_t>(at.room - 1)][p];
@@ -330,9 +330,9 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       // How fast the layer and its room's air close their gap (1/h): a layer faster than the
       // step may catch up with the air within it, so that neither end shows the pass.
       const double exchange = static_cast<double>(source.Size) * source.UnitFactor *
-                              conc_per_mass_[p] * source.Params[1][p] /
+                              conc_per_mass_[p] * MassTransferK1(source, p) /
                               building.RoomList[at.room].Volume;
-      const double speed = std::fabs(exchange) + std::fabs(source.Params[1][p] * c0 / m0);
+      const double speed = std::fabs(exchange) + std::fabs(MassTransferK1(source, p) * c0 / m0);
       const double negligible =
           kNegligibleTurn * (std::fabs(end_conc) + std::fabs(c0 * end_mass / m0));
       const int turn = static_cast<int>(i) * kMaxPollutants + p;
@@ -447,13 +447,14 @@ bool RoomStepper::CommitRooms(const State& run, const Solution& sol, uint64_t sh
     const PerPollutant<double>& integral = integrals[static_cast<std::size_t>(r - 1)];
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
-      if (source.Model != kShowerModel || ((showers_on >> (r * 4 + k)) & 1U) == 0) continue;
+      if (ModelOf(source) != EmissionModel::Shower || ((showers_on >> (r * 4 + k)) & 1U) == 0)
+        continue;
       for (int p = 0; p < np; ++p) {
         const double transfer = ShowerTransfer(source, p);
         if (transfer == 0) continue;
-        emitted[p] +=
-            source.UnitFactor * transfer *
-            (source.Params[2][p] * dt - integral[p] / conc_per_mass_[p] / source.Params[1][p]);
+        emitted[p] += source.UnitFactor * transfer *
+                      (ShowerWaterConc(source, p) * dt -
+                       integral[p] / conc_per_mass_[p] / ShowerHenry(source, p));
       }
     }
   }
@@ -621,10 +622,10 @@ void RoomStepper::SetLayerChecks(const BuildingRecord& building) {
     check.sign.fill(1);
     bool any = false;
     for (int p = 0; p < PollutantCount(s); ++p) {
-      if (source.Params[2][p] == 0) continue;
+      if (MassTransferM01(source, p) == 0) continue;
       any = true;
-      check.c0[p] = source.Params[0][p];
-      check.m0[p] = source.Params[2][p];
+      check.c0[p] = SaturationC0(source, p);
+      check.m0[p] = MassTransferM01(source, p);
       check.checked[p] = 1;
       if (step_sources_.Releasing(layer, p)) check.sign[p] = -1;
     }

@@ -35,14 +35,14 @@ class Collector {
 
 void CheckPaint2(const SourceRecord& s, int np, Collector& add) {
   for (int p = 0; p < np; ++p)
-    if (s.Params[2][p] == 0)
+    if (Paint2MVB0(s, p) == 0)
       add.Add(p, "MVB0", "is 0, and the model divides by it once the source has been on");
 }
 
 // A petroleum spill evaporates into the air that moves over it: with no air speed it would
 // hold its liquid for ever and emit nothing, however much was spilled.
 void CheckAirOverSpill(const SourceRecord& s, Collector& add) {
-  if (s.Model == 8 && !(s.GasVelocity > 0))
+  if (ModelOf(s) == EmissionModel::PetroleumSpill && !(s.GasVelocity > 0))
     add.Add(-1, "Gas velocity",
             "is not above 0, so no air moves over the spill and it would never evaporate");
 }
@@ -50,7 +50,7 @@ void CheckAirOverSpill(const SourceRecord& s, Collector& add) {
 void CheckPetroleumSpill(const SourceRecord& s, const ScenarioRecord& sc, int np, Collector& add) {
   CheckAirOverSpill(s, add);
   // Nothing evaporates unless the total (pollutant 0) has mass at the start.
-  if (!(s.Params[2][0] > 0)) return;
+  if (!(ComponentMass(s, 0) > 0)) return;
   if (!(sc.Pollutants[0].MolWt > 0))
     add.Add(0, "MW",
             "is not above 0, so the spill starts with no moles, and the model divides "
@@ -58,7 +58,7 @@ void CheckPetroleumSpill(const SourceRecord& s, const ScenarioRecord& sc, int np
   if (s.Size < 0)
     add.Add(0, "Size", "is negative, and the model takes the square root of the spill area");
   for (int p = 1; p < np; ++p)
-    if (s.Params[2][p] > 0 && sc.Pollutants[p].MolWt == 0)
+    if (ComponentMass(s, p) > 0 && sc.Pollutants[p].MolWt == 0)
       add.Add(p, "MW", "is 0, and the model divides by it");
 }
 
@@ -73,7 +73,7 @@ void CheckDiffusivities(const SourceRecord& s, const ScenarioRecord& sc, int np,
 
 void CheckSingleSpill(const SourceRecord& s, const ScenarioRecord& sc, int np, Collector& add) {
   // The area is scaled by the moles of pollutant 0 left over the moles at the start.
-  if (MassToMoles(s.Params[2][0], sc.Pollutants[0].MolWt) == 0)
+  if (MassToMoles(ComponentMass(s, 0), sc.Pollutants[0].MolWt) == 0)
     add.Add(0, "mg spilled / MW",
             "give no moles at the start (mass 0 or molecular weight not above 0), and the model "
             "divides the spill area by them");
@@ -82,7 +82,7 @@ void CheckSingleSpill(const SourceRecord& s, const ScenarioRecord& sc, int np, C
 
 void CheckExactSpill(const SourceRecord& s, const ScenarioRecord& sc, int np, Collector& add) {
   double moles = 0;
-  for (int p = 0; p < np; ++p) moles += MassToMoles(s.Params[2][p], sc.Pollutants[p].MolWt);
+  for (int p = 0; p < np; ++p) moles += MassToMoles(ComponentMass(s, p), sc.Pollutants[p].MolWt);
   if (moles == 0)
     add.Add(-1, "mg/g product / MW",
             "give no moles in the spill at the start, and the model divides the spill area by "
@@ -111,17 +111,17 @@ void CheckEmissionUnits(const SourceRecord& s, const ScenarioRecord& sc, Collect
 void CheckSource(const SourceRecord& s, const ScenarioRecord& sc, Collector& add) {
   CheckEmissionUnits(s, sc, add);
   const int np = PollutantCount(sc);
-  switch (s.Model) {
-    case 3:
+  switch (ModelOf(s)) {
+    case EmissionModel::Paint2:
       CheckPaint2(s, np, add);
       break;
-    case 8:
+    case EmissionModel::PetroleumSpill:
       CheckPetroleumSpill(s, sc, np, add);
       break;
-    case 9:
+    case EmissionModel::SingleSpill:
       CheckSingleSpill(s, sc, np, add);
       break;
-    case 10:
+    case EmissionModel::ExactSpill:
       CheckExactSpill(s, sc, np, add);
       break;
     default:

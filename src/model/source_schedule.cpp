@@ -20,24 +20,24 @@ double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source,
                      int room, int p, const EmissionStep& step) {
   const float croom = step.room_conc[room][p];
   const float dt = step.step;
-  switch (source.Model) {
-    case 0:
+  switch (ModelOf(source)) {
+    case EmissionModel::MassTransfer:
       return MassTransferEmission(source, state, p, croom, dt);
-    case 3:
+    case EmissionModel::Paint2:
       return Paint2Emission(source, state, p, croom, dt);
-    case 5:
+    case EmissionModel::Shower:
       return ShowerEmission(step.previous_room_conc[room][p], source, p);
-    case 7:
+    case EmissionModel::VBX:
       // Pollutant 0 is the mixture as a whole; its layer-1 mass is what the components'
       // shares are taken of.
       if (p == 0) return MassTransferEmission(source, state, p, croom, dt);
       return VBXEmission(source, state, p, croom, dt, state.reservoir_mass[0]);
-    case 8:
+    case EmissionModel::PetroleumSpill:
       if (p == 0) return PetroleumSpillRate(source, state, croom, scenario.Pollutants);
       return PetroleumSpillStep(source, state, p, croom, dt, scenario.Pollutants);
-    case 9:
+    case EmissionModel::SingleSpill:
       return SingleSpillRate(source, state, p, croom, scenario.Pollutants);
-    case 10:
+    case EmissionModel::ExactSpill:
       return ExactSpillRate(source, state, p, croom, scenario.Pollutants, scenario.NumPollutants);
     default:
       return 0;
@@ -72,8 +72,11 @@ double DepleteSpill(const ScenarioRecord& scenario, const SourceRecord& source, 
   if (emission > 0 && emission * dt > mass)
     emission = std::max(0.0F, mass) / static_cast<double>(dt);
   mass = static_cast<float>(std::max(0.0, mass - emission * dt));
-  if (source.Model == 8) state.moles_left[p] = static_cast<float>(MassToMoles(mass, mw));
-  if (source.Model == 10) state.moles_left[p] = static_cast<float>(mass / mw / 1000.0);
+  const EmissionModel model = ModelOf(source);
+  if (model == EmissionModel::PetroleumSpill)
+    state.moles_left[p] = static_cast<float>(MassToMoles(mass, mw));
+  if (model == EmissionModel::ExactSpill)
+    state.moles_left[p] = static_cast<float>(mass / mw / 1000.0);
   return emission;
 }
 
@@ -151,32 +154,34 @@ bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state,
 double HeldEmission(const ScenarioRecord& scenario, const SourceRecord& source, SourceState& state,
                     int room, int p, const EmissionStep& step) {
   double rate = ModelEmission(scenario, source, state, room, p, step) * source.UnitFactor;
-  if (source.Model >= 8 && source.Model <= 10)
+  if (IsSpillModel(ModelOf(source)))
     rate = DepleteSpill(scenario, source, state, p, static_cast<float>(rate), step.step);
   return static_cast<float>(rate);
 }
 
 void ResetSourceParameters(const SourceRecord& source, SourceState& state, int num_pollutants) {
-  const int model = source.Model;
-  if (model == 7 || model == 8 || model == 9) state.spill_area = source.Size;
+  const EmissionModel model = ModelOf(source);
+  if (model == EmissionModel::VBX || model == EmissionModel::PetroleumSpill ||
+      model == EmissionModel::SingleSpill)
+    state.spill_area = source.Size;
   for (int p = 0; p < std::clamp(num_pollutants, 0, kMaxPollutants); ++p) {
     switch (model) {
-      case 0:
-        state.reservoir_mass[p] = source.Params[2][p];
-        state.initial_mass[p] = source.Params[2][p];
-        state.layer2_mass[p] = source.Params[5][p];
+      case EmissionModel::MassTransfer:
+        state.reservoir_mass[p] = MassTransferM01(source, p);
+        state.initial_mass[p] = MassTransferM01(source, p);
+        state.layer2_mass[p] = MassTransferM02(source, p);
         break;
-      case 3:
-        state.initial_mass[p] = source.Params[2][p];
+      case EmissionModel::Paint2:
+        state.initial_mass[p] = Paint2MVB0(source, p);
         state.reservoir_mass[p] = state.initial_mass[p];
-        state.layer2_mass[p] = source.Params[6][p];
+        state.layer2_mass[p] = RunStartLayer2Mass(source, p);
         break;
-      case 7:
-      case 8:
-      case 9:
-        state.initial_mass[p] = source.Params[2][p];
+      case EmissionModel::VBX:
+      case EmissionModel::PetroleumSpill:
+      case EmissionModel::SingleSpill:
+        state.initial_mass[p] = ComponentMass(source, p);
         state.reservoir_mass[p] = state.initial_mass[p];
-        state.layer2_mass[p] = source.Params[6][p];
+        state.layer2_mass[p] = RunStartLayer2Mass(source, p);
         state.moles_left[p] = state.initial_moles[p];
         break;
       default:

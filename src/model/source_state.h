@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/emission_model.h"
 #include "model/records.h"
 
 namespace quarn {
@@ -27,9 +28,9 @@ struct SourceState {
         moles_left(MolesLeft(source)),
         liquid_mass(LiquidMass(source)) {
     for (int p = 0; p < kMaxPollutants; ++p) {
-      initial_mass[p] = source.Params[3][p];
-      reservoir_mass[p] = source.Params[7][p];
-      layer2_mass[p] = source.Params[8][p];
+      initial_mass[p] = RunStartLayer1Mass(source, p);
+      reservoir_mass[p] = StoredReservoirMass(source, p);
+      layer2_mass[p] = StoredLayer2Mass(source, p);
     }
   }
 

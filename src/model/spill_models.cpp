@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/emission_model.h"
+
 namespace quarn {
 namespace {
 
@@ -71,7 +73,7 @@ double PetroleumSpillRate(const SourceRecord& source, SourceState& state, float 
                                                     source.GasVelocity);
   if (state.reservoir_mass[0] <= 0) return 0;
   const double surface =
-      state.moles_left[0] * static_cast<double>(source.Params[0][0]) / state.initial_moles[0];
+      state.moles_left[0] * static_cast<double>(SaturationC0(source, 0)) / state.initial_moles[0];
   return (surface - croom) * k * area;
 }
 
@@ -84,7 +86,7 @@ double PetroleumSpillStep(const SourceRecord& source, SourceState& state, int p,
   const double total = state.reservoir_mass[0];
   if (mass <= 0 || total <= 0) return 0;
   // Mass share times MW(total) / MW(component) is the component's mole share.
-  const double surface = mass * source.Params[0][p] / total * pollutants[0].MolWt /
+  const double surface = mass * SaturationC0(source, p) / total * pollutants[0].MolWt /
                          static_cast<double>(pollutants[p].MolWt);
   const double rate = (surface - croom) * k * area;
   state.reservoir_mass[p] = static_cast<float>(mass - dt * rate);
@@ -114,7 +116,7 @@ double ExactSpillRate(const SourceRecord& source, SourceState& state, int p, flo
     state.spill_area = AreaByRatio(source.Size, state.initial_total_moles, state.total_moles_left);
   }
   const double mw = pollutants[p].MolWt;
-  const double saturated = MassToMoles(source.Params[0][p], mw);  // mol/m³
+  const double saturated = MassToMoles(SaturationC0(source, p), mw);  // mol/m³
   const double room = MassToMoles(croom, mw);
   double molar_rate = 0;
   if (state.spill_area > 0) {

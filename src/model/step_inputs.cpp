@@ -10,11 +10,6 @@
 namespace quarn {
 namespace {
 
-constexpr int kMassTransferModel = 0;
-constexpr int kPaint1Model = 2;
-constexpr int kRTModel = 4;
-constexpr int kPolyfitModel = 6;
-
 // A cubic stands for a Paint1 or R/T rate over a step while it keeps within this share of
 // the rate's largest value: well inside the 0.01 % the rooms are held to.
 constexpr double kFitTolerance = 2e-6;
@@ -25,19 +20,12 @@ constexpr int kMostFitHalvings = 16;
 // measures how fast its rate falls: short enough to take the rate as it is at the start.
 constexpr double kHeldProbe = 1e-3;
 
-bool HeldModel(int model) {
-  return model == 3 || model == 7 || model == 8 || model == 9 || model == 10;
-}
-
-bool Fitted(int model) {
-  return model == kPaint1Model || model == kRTModel;
-}
-
 // The rate of a fitted source at `ds` into a step from age `age`. An R/T source emits from
 // its start, which is a step boundary: a step that begins there (its age may fall short of
 // the start by a rounding) emits over the whole of it.
 double FittedRate(const SourceRecord& source, int p, double age, double ds) {
-  if (source.Model == kRTModel) return ClosedFormRate(source, p, std::max(age + ds, kRTFirstAge));
+  if (ModelOf(source) == EmissionModel::RT)
+    return ClosedFormRate(source, p, std::max(age + ds, kRTFirstAge));
   return ClosedFormRate(source, p, age + ds);
 }
 
@@ -147,7 +135,7 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
       on_[r][k] = now.on;
       began_[r][k] = now.began;
       if (!now.on || (was_on && was_began == now.began) ||
-          s.Sources[r][k].Model != kMassTransferModel)
+          ModelOf(s.Sources[r][k]) != EmissionModel::MassTransfer)
         continue;
       // A layer 1 that switches on releases unless the air is already above its
       // equilibrium.
@@ -157,9 +145,9 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
         const StateLayout::LayerState& at = layout_.layers[i];
         if (at.room != r || at.slot != k || at.layer != 1) continue;
         for (int p = 0; p < pollutants_; ++p) {
-          const double m0 = source.Params[2][p];
+          const double m0 = MassTransferM01(source, p);
           const double equilibrium =
-              m0 != 0 ? source.Params[0][p] * state.reservoir_mass[p] / m0 : 0.0;
+              m0 != 0 ? SaturationC0(source, p) * state.reservoir_mass[p] / m0 : 0.0;
           releasing_[Index(static_cast<int>(i), p)] = r == 0 || conc[r][p] <= equilibrium;
         }
       }
@@ -208,8 +196,8 @@ double StepSources::Limit(double t0, double dt, const RoomPollutant& conc,
       if (!on_[r][k]) continue;
       const SourceRecord& source = s.Sources[r][k];
       const double age = std::max(0.0, t0 - began_[r][k]);
-      if (Fitted(source.Model)) {
-        if (source.Model == kRTModel && age + limit / 2 < kRTFirstAge) continue;
+      if (IsCubicFitModel(ModelOf(source))) {
+        if (ModelOf(source) == EmissionModel::RT && age + limit / 2 < kRTFirstAge) continue;
         for (int p = 0; p < pollutants_; ++p) {
           const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
           Cubic cubic = FitCubic(rate, limit);
@@ -219,7 +207,7 @@ double StepSources::Limit(double t0, double dt, const RoomPollutant& conc,
           }
           fits_[FitIndex(r, k, p)] = {t0, limit, cubic.c};
         }
-      } else if (HeldModel(source.Model) && r >= 1) {
+      } else if (IsHeldModel(ModelOf(source)) && r >= 1) {
         limit = std::min(limit, HeldStepLimit(t0, limit, r, k, conc, states[r][k]));
       }
     }
@@ -268,15 +256,17 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
       if (!on_[r][k]) continue;
       const SourceRecord& source = s.Sources[r][k];
       const double age = std::max(0.0, t0 - began_[r][k]);
-      switch (source.Model) {
-        case kPolyfitModel:
+      switch (ModelOf(source)) {
+        case EmissionModel::Polyfit:
           for (int p = 0; p < pollutants_; ++p) {
             // The cubic in the run time, about the step's start.
-            const auto& q = source.Params;
+            const float a0 = PolyfitCoefficient(source, 0, p);
+            const float a1 = PolyfitCoefficient(source, 1, p);
+            const float a2 = PolyfitCoefficient(source, 2, p);
+            const float a3 = PolyfitCoefficient(source, 3, p);
             const double t = t0;
-            const std::array<double, 4> c = {q[0][p] + t * (q[1][p] + t * (q[2][p] + t * q[3][p])),
-                                             q[1][p] + t * (2 * q[2][p] + 3 * t * q[3][p]),
-                                             q[2][p] + 3 * t * q[3][p], q[3][p]};
+            const std::array<double, 4> c = {a0 + t * (a1 + t * (a2 + t * a3)),
+                                             a1 + t * (2 * a2 + 3 * t * a3), a2 + 3 * t * a3, a3};
             const double unit = source.Size * PerSourceUnit(source, conc_per_mass_[p]);
             double emitted = 0;
             double power = dt;  // dt^(j + 1)
@@ -289,10 +279,10 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
             in.emitted[p] += emitted * source.Size * source.UnitFactor;
           }
           break;
-        case kPaint1Model:
-        case kRTModel:
+        case EmissionModel::Paint1:
+        case EmissionModel::RT:
           for (int p = 0; p < pollutants_; ++p) {
-            if (source.Model == kRTModel && age + dt / 2 < kRTFirstAge) continue;
+            if (ModelOf(source) == EmissionModel::RT && age + dt / 2 < kRTFirstAge) continue;
             const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
             // Limit fitted the cubic of this step already, unless another source cut it.
             const Fit& fitted = fits_[FitIndex(r, k, p)];
@@ -301,23 +291,24 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
             in.steady = false;
             const double unit = PerSourceUnit(source, conc_per_mass_[p]);
             for (int j = 0; j < 4; ++j) add(j, r, p, c[j] * unit);
-            const double mean = source.Model == kRTModel ? RTMeanRate(source, p, age, dt)
-                                                         : Paint1MeanRate(source, p, age, dt);
+            const double mean = ModelOf(source) == EmissionModel::RT
+                                    ? RTMeanRate(source, p, age, dt)
+                                    : Paint1MeanRate(source, p, age, dt);
             in.emitted[p] += mean * dt * source.UnitFactor;
           }
           break;
-        case kShowerModel:
+        case EmissionModel::Shower:
           for (int p = 0; p < pollutants_; ++p) {
             const double transfer = ShowerTransfer(source, p);
             if (transfer == 0) continue;
-            const double from_water = transfer * source.Params[2][p] * source.UnitFactor;
+            const double from_water = transfer * ShowerWaterConc(source, p) * source.UnitFactor;
             add(0, r, p, from_water * conc_per_mass_[p]);
             // In a room the air's own part follows from the solution; the system's sees no air.
             if (r == 0) in.emitted[p] += from_water * dt;
           }
           if (r >= 1) in.showers_on |= uint64_t{1} << (r * 4 + k);
           break;
-        case kMassTransferModel:
+        case EmissionModel::MassTransfer:
           for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
             const StateLayout::LayerState& at = layout_.layers[i];
             if (at.room != r || at.slot != k) continue;
@@ -332,7 +323,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
           }
           break;
         default:
-          if (HeldModel(source.Model)) {
+          if (IsHeldModel(ModelOf(source))) {
             in.steady = false;
             held_.push_back({r, k, states[r][k]});
             AddHeld(dt, held_.back(), conc, share, in);
@@ -352,7 +343,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
     const SourceRecord& source = s.Sources[room][slot];
     const double age = std::max(0.0, t0 - began_[room][slot]);
     for (int p = 0; p < pollutants_; ++p) {
-      double value = source.Params[2 * term][p] * std::exp(-source.Params[2 * term + 1][p] * age) *
+      double value = R0kRate(source, term, p) * std::exp(-R0kDecay(source, term, p) * age) *
                      source.Size * PerSourceUnit(source, conc_per_mass_[p]);
       if (room >= 1) value /= building_.RoomList[room].Volume;
       in.modes[i][p] = value;

@@ -25,22 +25,18 @@ const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   return nullptr;
 }
 
-constexpr int kMassTransferModel = 0;
-constexpr int kR0kModel = 1;
-constexpr int kPolyfitModel = 6;
-
 bool NeedsCubic(const ScenarioRecord& s, const SourceRecord& source) {
-  if (source.Model == 2 || source.Model == 4) return true;
-  if (source.Model != kPolyfitModel) return false;
+  if (IsCubicFitModel(ModelOf(source))) return true;
+  if (ModelOf(source) != EmissionModel::Polyfit) return false;
   for (int p = 0; p < PollutantCount(s); ++p)
-    for (int row = 1; row <= 3; ++row)
-      if (source.Params[row][p] != 0) return true;
+    for (int power = 1; power <= 3; ++power)
+      if (PolyfitCoefficient(source, power, p) != 0) return true;
   return false;
 }
 
 bool TermInUse(const ScenarioRecord& s, const SourceRecord& source, int term) {
   for (int p = 0; p < PollutantCount(s); ++p)
-    if (source.Params[2 * term][p] != 0) return true;
+    if (R0kRate(source, term, p) != 0) return true;
   return false;
 }
 
@@ -67,9 +63,9 @@ void AddLayer(SquareMatrix& m, const RatesOf& of, int i) {
   const auto& [building, layout, key, p, conc_per_mass] = of;
   const StateLayout::LayerState& at = layout.layers[static_cast<std::size_t>(i)];
   const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
-  const double c0 = source.Params[0][p];
-  const double k = source.Params[at.layer == 1 ? 1 : 4][p];
-  const double m0 = source.Params[at.layer == 1 ? 2 : 5][p];
+  const double c0 = SaturationC0(source, p);
+  const double k = at.layer == 1 ? MassTransferK1(source, p) : MassTransferK2(source, p);
+  const double m0 = at.layer == 1 ? MassTransferM01(source, p) : MassTransferM02(source, p);
   if (m0 == 0) return;  // a layer without a reference mass has no equilibrium
   // The layer moves towards its equilibrium with the air: dm/dt = k (C - C0 m / M0) per
   // unit area, and the air gains what the layer loses over the source's area.
@@ -96,12 +92,13 @@ void AddShowers(SquareMatrix& m, const RatesOf& of) {
   for (int r = 1; r <= layout.rooms; ++r) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
-      if (source.Model != kShowerModel || ((key.showers_on >> (r * 4 + k)) & 1U) == 0) continue;
+      if (ModelOf(source) != EmissionModel::Shower || ((key.showers_on >> (r * 4 + k)) & 1U) == 0)
+        continue;
       // The water gives (Cw - C / H) (1 - e^(-KOL / S)) S: the air's own part is a loss.
       const double transfer = ShowerTransfer(source, p);
       if (transfer == 0) continue;
       m(r - 1, r - 1) -= transfer * source.UnitFactor * conc_per_mass /
-                         building.RoomList[r].Volume / source.Params[1][p];
+                         building.RoomList[r].Volume / ShowerHenry(source, p);
     }
   }
 }
@@ -125,10 +122,10 @@ StateLayout MakeStateLayout(const BuildingRecord& building) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
       if (CycleCount(source) == 0) continue;  // never on
-      if (source.Model == kMassTransferModel) {
+      if (ModelOf(source) == EmissionModel::MassTransfer) {
         layout.layers.push_back({r, k, 1});
         layout.layers.push_back({r, k, 2});
-      } else if (source.Model == kR0kModel) {
+      } else if (ModelOf(source) == EmissionModel::R0k) {
         for (int term = 0; term < 3; ++term)
           if (TermInUse(s, source, term)) layout.modes.push_back({r, k, term});
       }
@@ -206,7 +203,7 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
   for (int i = 0; i < static_cast<int>(layout.modes.size()); ++i) {
     const auto [room, slot, term] = layout.modes[static_cast<std::size_t>(i)];
     const int at = layout.ModeIndex(i);
-    m(at, at) = -static_cast<double>(s.Sources[room][slot].Params[2 * term + 1][p]);
+    m(at, at) = -static_cast<double>(R0kDecay(s.Sources[room][slot], term, p));
     if (room >= 1) {
       m(room - 1, at) = 1;
     } else {

@@ -27,13 +27,9 @@ char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Models whose first parameter is the pollutant's saturation concentration.
-bool StartsFromC0(int model) {
-  return model == 0 || (model >= 7 && model <= 10);
-}
 // Models whose third column is the component content as entered (RawParam3).
 bool ShowsComponentContent(int model) {
-  return model >= 7 && model <= 10;
+  return HasComponentContent(ModelOf(model));
 }
 
 void RefuseCycles(Prompt& prompt, const std::string& count) {
@@ -122,7 +118,8 @@ void LoadSourceParameterGrid(FlexGrid& grid, SourceRecord& source, const Scenari
     const int row = p + 1;
     grid.SetTextMatrix(row, 0, scenario.Pollutants[p].Name);
     for (int c = 1; c <= columns; ++c) {
-      if (c == 1 && StartsFromC0(source.Model)) source.Params[0][p] = scenario.Pollutants[p].C0;
+      if (c == 1 && StartsFromPollutantC0(ModelOf(source)))
+        SaturationC0(source, p) = scenario.Pollutants[p].C0;
       if (c == 3 && ShowsComponentContent(source.Model)) {
         PutMasked(grid, row, c, source.RawParam3[p], "####.##");
       } else {
@@ -169,7 +166,7 @@ void FillSourceGrids(SourceRecord& work, int room, int slot, FlexGrid& schedule,
 }
 
 void NoteSourceModel(const SourceRecord& source, const ProgramState& state, Prompt& prompt) {
-  if (source.Model == 7) {
+  if (ModelOf(source) == EmissionModel::VBX) {
     prompt.Message("Note that for VBX and petroleum solvent spill the first pollutant is TVOC",
                    state.ProgramTitle, MessageIcon::None);
   }
@@ -189,15 +186,15 @@ std::optional<SourceRecord> ReadSourceGrids(const FlexGrid& schedule, const Flex
                          : window.number_per_hour     ? 2
                                                       : 0;
   // The spill models release what was spilled; the others scale the mass per area by size.
-  const int model = source.Model;
-  const bool spill = model >= 8 && model <= 10;
+  const EmissionModel model = ModelOf(source);
+  const bool spill = IsSpillModel(model);
   source.ScaledMass = spill ? source.TotalMass : source.Size * source.TotalMass;
 
   for (int p = 0; p < PollutantCount(scenario); ++p) {
     const int row = p + 1;
     for (int c = 1; c <= kTitleColumns; ++c) {
       const auto cell = static_cast<float>(CellValue(parameters, row, c));
-      if (c != 3 || model < 7 || model > 10) {
+      if (c != 3 || !HasComponentContent(model)) {
         source.Params[c - 1][p] = cell;
         continue;
       }
@@ -205,13 +202,18 @@ std::optional<SourceRecord> ReadSourceGrids(const FlexGrid& schedule, const Flex
       // product (times g applied gives mg; times the mg spilled, over 1000 mg a g, gives
       // mg), or mg spilled as it stands.
       source.RawParam3[p] = cell;
-      source.Params[2][p] = model == 9   ? cell
-                            : model == 7 ? cell * source.TotalMass
-                                         : cell * source.TotalMass / 1000.0F;
-      if (model == 8 || model == 10) LiquidMass(source)[p] = source.Params[2][p];
+      float& mass = ComponentMass(source, p);
+      if (model == EmissionModel::SingleSpill)
+        mass = cell;
+      else if (model == EmissionModel::VBX)
+        mass = cell * source.TotalMass;
+      else
+        mass = cell * source.TotalMass / 1000.0F;
+      if (model == EmissionModel::PetroleumSpill || model == EmissionModel::ExactSpill)
+        LiquidMass(source)[p] = ComponentMass(source, p);
     }
     const float mw = scenario.Pollutants[p].MolWt;
-    if (mw > 0) source.ParamPerMole[p] = source.Params[2][p] / mw / 1000.0f;
+    if (mw > 0) source.ParamPerMole[p] = ComponentMass(source, p) / mw / 1000.0f;
   }
   return source;
 }
@@ -262,7 +264,8 @@ std::string PollutantsWithParameters(const SourceRecord& source, const ScenarioR
   for (int p = first; p < PollutantCount(scenario); ++p) {
     bool given = false;
     for (int c = 1; c <= columns && c <= kTitleColumns; ++c) {
-      if (c == 1 && StartsFromC0(model)) continue;  // the pollutant's, not the source's
+      if (c == 1 && StartsFromPollutantC0(ModelOf(model)))
+        continue;  // the pollutant's, not the source's
       if (c == 3 && SharesContentColumn(model, to_model)) continue;  // kept
       const float v =
           c == 3 && ShowsComponentContent(model) ? source.RawParam3[p] : source.Params[c - 1][p];
@@ -296,22 +299,22 @@ std::string ModelChangeQuestion(const SourceRecord& source, int slot, int model,
 }
 
 void TakeR0kFit(SourceRecord& source, float r0, float k) {
-  constexpr int16_t kR0k = 1;  // R0 e^(-k t)
-  if (source.Model != kR0k) ClearSourceParameters(source);
-  source.Model = kR0k;
+  if (ModelOf(source) != EmissionModel::R0k) ClearSourceParameters(source);
+  source.Model = ModelNumber(EmissionModel::R0k);
   for (auto& row : source.Params) row[0] = 0;
-  source.Params[0][0] = r0;
-  source.Params[1][0] = k;
+  R0kR0(source, 0) = r0;
+  R0kK(source, 0) = k;
 }
 
 std::string R0kFitQuestion(const SourceRecord& source, int slot, const ScenarioRecord& scenario) {
-  if (source.Model == 1 || PollutantCount(scenario) < 1) return "";
-  const std::string names = PollutantsWithParameters(source, scenario, 1, 1);
+  const int r0k = ModelNumber(EmissionModel::R0k);
+  if (source.Model == r0k || PollutantCount(scenario) < 1) return "";
+  const std::string names = PollutantsWithParameters(source, scenario, 1, r0k);
   if (names.empty()) return "";
-  return "The fit makes " + SourceText(source, slot) + " an " + Quoted(1) +
+  return "The fit makes " + SourceText(source, slot) + " an " + Quoted(r0k) +
          " source, with R0 and k for " + scenario.Pollutants[0].Name + " alone.  Its " +
-         Quoted(source.Model) + " parameters of " + names + " have no meaning under " + Quoted(1) +
-         " and are set to 0.  Do you wish to store the fit?";
+         Quoted(source.Model) + " parameters of " + names + " have no meaning under " +
+         Quoted(r0k) + " and are set to 0.  Do you wish to store the fit?";
 }
 
 bool StoreFitInScenario(const SourceRecord& fit, ProgramState& state, Prompt& prompt) {
@@ -324,7 +327,7 @@ bool StoreFitInScenario(const SourceRecord& fit, ProgramState& state, Prompt& pr
                                                   Answer::No) != Answer::Yes) {
     return false;
   }
-  TakeR0kFit(source, fit.Params[0][0], fit.Params[1][0]);
+  TakeR0kFit(source, R0kR0(fit, 0), R0kK(fit, 0));
   return true;
 }
 
@@ -391,7 +394,8 @@ void LoadSourceCompositionGrid(FlexGrid& parameters, const SourceRecord& source,
   if (n < 1) return;
   // The third column is read back as mg per g of product, except for the single spill,
   // which takes mg spilled: the total mg spilled / 1000 (g) × mg/g.
-  const double f = model == 9 ? LeadingNumber(total_mass_text) / 1000.0 : 1.0;
+  const double f =
+      ModelOf(model) == EmissionModel::SingleSpill ? LeadingNumber(total_mass_text) / 1000.0 : 1.0;
   PutMasked(parameters, 1, 1, scenario.Pollutants[0].C0, "#####.##");
   for (int r = 1; r <= n; ++r) {
     PutMasked(parameters, r, 3, f * CompositionMgPerGram(source)[r - 1], "#####.##");

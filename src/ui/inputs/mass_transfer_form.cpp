@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "model/emission_model.h"
 #include "model/mass_transfer.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr int kLeftTopTwips = 600;
 constexpr int kCoefficientCol = 2;  // the second parameter
-
-// Models whose second parameter is a gas-side mass-transfer coefficient: "Mass transfer"
-// and "Paint2" (k1), "VBX" and "Petroleum spill" (k), the spills (k m/h). The "k" of "R0k"
-// and "k1" of "Paint1" are decay constants, and the others keep something else there.
-bool TakesMassTransferCoefficient(int model) {
-  return model == 0 || model == 3 || (model >= 7 && model <= 10);
-}
 
 // A row of the grid: the label of that name and caption, then the box.
 QLineEdit* AddBoxRow(QWidget* parent, QGridLayout& grid, int row, const char* label_name,
@@ -144,7 +138,7 @@ void MassTransferForm::Transfer() {
                         "Error", MessageIcon::Exclamation);
     return;
   }
-  if (!TakesMassTransferCoefficient(sources->ShownModel())) {
+  if (!TakesMassTransferCoefficient(ModelOf(sources->ShownModel()))) {
     ctx_.prompt.Message("Error.  The source model shown has no mass transfer coefficient.", "Error",
                         MessageIcon::Exclamation);
     return;

@@ -188,12 +188,13 @@ void RoomSourceForm::ShowValues() {
   units_[1]->setChecked(values_.micrograms_per_hour);
   units_[2]->setChecked(values_.number_per_hour);
   // Only the product and spill models have a total mass.
-  const int model = values_.source_model;
-  const bool has_mass = model >= 7 && model <= 10;
+  const EmissionModel model = ModelOf(values_.source_model);
+  const bool has_mass = HasComponentContent(model);
   total_mass_->setVisible(has_mass);
   total_mass_label_->setEnabled(has_mass);
   if (has_mass)
-    total_mass_label_->setText(model == 7 ? "g product applied/m2" : "Total mg spilled");
+    total_mass_label_->setText(model == EmissionModel::VBX ? "g product applied/m2"
+                                                           : "Total mg spilled");
 }
 
 bool RoomSourceForm::ReadShown() {
@@ -313,7 +314,7 @@ void RoomSourceForm::StoreFit(const SourceRecord& fit) {
           Answer::Yes) {
     return;
   }
-  TakeR0kFit(source, fit.Params[0][0], fit.Params[1][0]);
+  TakeR0kFit(source, R0kR0(fit, 0), R0kK(fit, 0));
   if (shown) ShowSource(room, slot);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/chamber_data_file.h"
+#include "model/emission_model.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
@@ -352,8 +353,8 @@ void ChamberDataForm::RunR0kFit() {
   ShowK(k);
   st.FittedR0 = r0;
   st.FittedK = k;
-  st.WorkSource.Params[0][0] = r0;
-  st.WorkSource.Params[1][0] = k;
+  R0kR0(st.WorkSource, 0) = r0;
+  R0kK(st.WorkSource, 0) = k;
   sumsqrsresult_->clear();
   if (!fit_failed_) {
     PredictChamberConcentration(r0, k, record, predicted);
@@ -485,8 +486,8 @@ bool ChamberDataForm::ReturnFit() {
   // Without a fitted R0, or after a fit that failed, the source keeps its model and
   // parameters.
   if (r0 > 0 && !fit_failed_) {
-    st.WorkSource.Params[0][0] = r0;
-    st.WorkSource.Params[1][0] = k;
+    R0kR0(st.WorkSource, 0) = r0;
+    R0kK(st.WorkSource, 0) = k;
     if (SourceFitLink* sources = AppWindows().FindAs<SourceFitLink>()) {
       sources->StoreFit(st.WorkSource);
     } else if (StoreFitInScenario(st.WorkSource, st, ctx_.prompt)) {
