@@ -110,13 +110,6 @@ bool SameMixingInputs(const MixingInputs& a, const MixingInputs& b);
 PerPollutant<float> SupplyConcentration(const HVACMixing& mixing, int room_count, int pollutants,
                                         const RoomPollutant& conc);
 
-// HVACState::Accumulate in the form the concentration run calls it.
-inline void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
-                           const RoomPollutant& integral, float dt, HVACState& state,
-                           PerPollutant<double>& leaving_mass) {
-  state.Accumulate(mixing, room_count, pollutants, integral, dt, leaving_mass);
-}
-
 // A step of dt hours with the rooms held at `conc` over it, and what comes into the system
 // from outside the rooms: the outdoor concentration and the emission of its own sources, as
 // MixHVAC takes them.
