@@ -53,6 +53,16 @@ test: build
 # The one naming rule of .clang-tidy over the program's own code: a name off the rule fails.
 # clang does not know g++'s vectorizer option of the model library, and a file it cannot
 # compile is not checked: the check reads the compile commands without that option.
+# A second pass holds the model's routines to at most 6 parameters: values that travel
+# together from call to call are easier to follow as one struct with named fields (or a
+# class that holds what the calls share) than as a long row of arguments whose order must
+# be remembered. Its own configuration, so that the root .clang-tidy stays the base set; it
+# reads the model's headers too, for their inline routines. Every routine it finds is printed
+# once, and any one fails the target. Only the parameters count: clang-tidy 14 reads the
+# thresholds as unsigned and refuses -1, so the largest one turns the statement count off.
+PARAMETER_LIMIT_CONFIG = {CheckOptions: [{key: readability-function-size.ParameterThreshold, value: 6}, \
+  {key: readability-function-size.StatementThreshold, value: 4294967295}], \
+  HeaderFilterRegex: '/src/model/'}
 naming: build
 	@mkdir -p $(BUILD)/naming && \
 	sed -E 's/ -fvect-cost-model=[a-z]+//g' $(BUILD)/compile_commands.json \
@@ -60,10 +70,21 @@ naming: build
 	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD)/naming -checks='-*,readability-identifier-naming' \
 	  -extra-arg=-Wno-unknown-warning-option "$(CURDIR)/src/" > $(BUILD)/naming.log 2>&1; \
 	rc=$$?; \
+	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD)/naming -checks='-*,readability-function-size' \
+	  -config="$(PARAMETER_LIMIT_CONFIG)" -extra-arg=-Wno-unknown-warning-option \
+	  "$(CURDIR)/src/model/" > $(BUILD)/parameters.log 2>&1; \
+	prc=$$?; \
+	found=0; \
 	if grep -q 'readability-identifier-naming\]' $(BUILD)/naming.log; then \
-	  grep -A2 'readability-identifier-naming\]' $(BUILD)/naming.log; exit 1; \
+	  grep -A2 'readability-identifier-naming\]' $(BUILD)/naming.log; found=1; \
 	fi; \
-	if [ $$rc -ne 0 ]; then tail -20 $(BUILD)/naming.log; fi; exit $$rc
+	if grep -q 'readability-function-size\]' $(BUILD)/parameters.log; then \
+	  sed -e 's/\x1b\[[0-9;]*m//g' -e 's|^$(CURDIR)/||' $(BUILD)/parameters.log | \
+	    grep -E 'readability-function-size\]|note: [0-9]+ parameters' | sort -u; found=1; \
+	fi; \
+	if [ $$found -ne 0 ]; then exit 1; fi; \
+	if [ $$rc -ne 0 ]; then tail -20 $(BUILD)/naming.log; exit $$rc; fi; \
+	if [ $$prc -ne 0 ]; then tail -20 $(BUILD)/parameters.log; fi; exit $$prc
 
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DQUARN_BENCH=ON

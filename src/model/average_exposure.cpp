@@ -25,6 +25,16 @@ struct Windows {
   float gsd = 0;
 };
 
+// How the window lines are written: every line holds the same pollutants, and the fitted
+// size distribution after them for particles.
+struct WindowLines {
+  int pollutants = 0;
+  bool particles = false;
+  PerPollutant<float> diameters{};  // µm, read from the pollutants' names
+  char separator{};
+  LineWriter& out;
+};
+
 void PutItem(LineWriter& out, float value, char separator) {
   out.Put(FileSingle(value));
   out.Put(std::string_view(&separator, 1));
@@ -32,9 +42,11 @@ void PutItem(LineWriter& out, float value, char separator) {
 
 // Writes the window that ends where the cumulative exposure is `end`, and starts the next
 // there.
-void CloseWindow(Windows& win, double row_time, const PerPollutant<double>& end, int pollutants,
-                 bool particles, const PerPollutant<float>& diameters, char separator,
-                 LineWriter& out) {
+void CloseWindow(Windows& win, double row_time, const PerPollutant<double>& end,
+                 const WindowLines& lines) {
+  const int pollutants = lines.pollutants;
+  const char separator = lines.separator;
+  LineWriter& out = lines.out;
   PerPollutant<float> averages{};
   for (int p = 0; p < pollutants; ++p) {
     averages[p] = static_cast<float>((end[p] - win.start[p]) / win.length);
@@ -42,8 +54,8 @@ void CloseWindow(Windows& win, double row_time, const PerPollutant<double>& end,
   PutItem(out, static_cast<float>(row_time), separator);
   PutItem(out, static_cast<float>(win.number), separator);
   for (int p = 0; p < pollutants; ++p) PutItem(out, averages[p], separator);
-  if (particles) {
-    LognormalFit(pollutants, diameters, averages, win.mmd, win.gsd);
+  if (lines.particles) {
+    LognormalFit(pollutants, lines.diameters, averages, win.mmd, win.gsd);
     PutItem(out, win.mmd, separator);
     out.Put(FileSingle(win.gsd));
   }
@@ -64,8 +76,7 @@ PerPollutant<double> CumulativeOf(const std::vector<float>& row, int pollutants)
 // record on every window's end: the straight line between two rows only counts for an end
 // between them when the averaging time has changed since the run.
 void AddRow(Windows& win, const std::vector<float>& before, const std::vector<float>& row,
-            int pollutants, bool particles, const PerPollutant<float>& diameters, char separator,
-            LineWriter& out) {
+            const WindowLines& lines) {
   const double t_prev = before[0];
   const double t = row[0];
   // A row on a window's end closes that window: its Single time may lie a rounding below.
@@ -74,10 +85,10 @@ void AddRow(Windows& win, const std::vector<float>& before, const std::vector<fl
     const double window_end = std::min(static_cast<double>(win.number) * win.length, t);
     const double share = t > t_prev ? std::max(0.0, window_end - t_prev) / (t - t_prev) : 1;
     PerPollutant<double> end{};
-    for (int p = 0; p < pollutants; ++p) {
+    for (int p = 0; p < lines.pollutants; ++p) {
       end[p] = before[1 + p] + (static_cast<double>(row[1 + p]) - before[1 + p]) * share;
     }
-    CloseWindow(win, t, end, pollutants, particles, diameters, separator, out);
+    CloseWindow(win, t, end, lines);
   }
 }
 
@@ -90,13 +101,11 @@ double LatestExposureTime(const ScenarioRecord& scenario) {
 
 // At the end of the file the window in progress is whole when the time it reaches within
 // itself comes to its length, give or take the rounding of the Single times.
-void CloseLastWindow(Windows& win, const std::vector<float>& last, int pollutants, bool particles,
-                     const PerPollutant<float>& diameters, char separator, LineWriter& out) {
+void CloseLastWindow(Windows& win, const std::vector<float>& last, const WindowLines& lines) {
   const double t_last = last[0];
   const double reached = t_last - static_cast<double>(win.number - 1) * win.length;
   if (reached >= static_cast<double>(win.length) * 0.999) {
-    CloseWindow(win, t_last, CumulativeOf(last, pollutants), pollutants, particles, diameters,
-                separator, out);
+    CloseWindow(win, t_last, CumulativeOf(last, lines.pollutants), lines);
   }
 }
 
@@ -106,10 +115,12 @@ bool AverageOccupantExposure(const ScenarioRecord& scenario, const OccupantRecor
                              TextLineSource& source, char separator, Prompt& prompt,
                              LineWriter& out) {
   const int pollutants = PollutantCount(scenario);
-  const bool particles = IsParticleMode(scenario);
-  PerPollutant<float> diameters{};
+  WindowLines lines{.pollutants = pollutants,
+                    .particles = IsParticleMode(scenario),
+                    .separator = separator,
+                    .out = out};
   for (int p = 0; p < pollutants; ++p) {
-    diameters[p] = static_cast<float>(LeadingNumber(scenario.Pollutants[p].Name));
+    lines.diameters[p] = static_cast<float>(LeadingNumber(scenario.Pollutants[p].Name));
   }
   const double latest = LatestExposureTime(scenario);
   Windows win;
@@ -132,14 +143,14 @@ bool AverageOccupantExposure(const ScenarioRecord& scenario, const OccupantRecor
     }
     // The windows count what the exposure gains from the first row on, where the data begin.
     if (rows++ > 0) {
-      AddRow(win, before, row, pollutants, particles, diameters, separator, out);
+      AddRow(win, before, row, lines);
     } else {
       win.start = CumulativeOf(row, pollutants);
     }
     t_prev = row[0];
     before.swap(row);
   }
-  if (rows > 1) CloseLastWindow(win, before, pollutants, particles, diameters, separator, out);
+  if (rows > 1) CloseLastWindow(win, before, lines);
   return true;
 }
 

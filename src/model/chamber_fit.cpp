@@ -276,8 +276,10 @@ double SumSquaredResiduals(const ChamberDataRecord& record, const ChamberPoints&
   return sum;
 }
 
-bool FitR0k(float& r0, float& k, const ChamberDataRecord& record, ChamberPoints& predicted,
+bool FitR0k(R0k& r0k, const ChamberDataRecord& record, ChamberPoints& predicted,
             ChamberFitProgress& progress, Prompt& prompt, int iteration_limit) {
+  float& r0 = r0k.r0;
+  float& k = r0k.k;
   predicted.fill(0);
   R0kFit fit(r0, k, record, predicted, progress);
   progress.ShowR0(r0);

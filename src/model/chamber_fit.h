@@ -95,7 +95,7 @@ inline constexpr int kChamberFitIterations = 100;
 // when it did not: after "Failed to converge." (past iteration_limit iterations, or when no
 // shorter step lowers the sum), "Cannot calculate R0,k" (the data ask for a k below 0) or the
 // pivot error; R0 = k = 0 then, so that no unsettled value passes for a fit.
-bool FitR0k(float& r0, float& k, const ChamberDataRecord& record, ChamberPoints& predicted,
+bool FitR0k(R0k& r0k, const ChamberDataRecord& record, ChamberPoints& predicted,
             ChamberFitProgress& progress, Prompt& prompt,
             int iteration_limit = kChamberFitIterations);
 

@@ -430,8 +430,8 @@ StepStatus ConcentrationRun::Step() {
   if (outcome.status != StepStatus::Ok) return outcome.status;
   const double dt = outcome.taken;
   // The HVAC system took from the rooms' air as it was along the step.
-  AccumulateHVAC(mixing_, num_rooms_, num_pollutants_, arrays_.step_integral,
-                 static_cast<float>(dt), hvac_, arrays_.leaving);
+  hvac_.Accumulate(mixing_, num_rooms_, num_pollutants_, arrays_.step_integral,
+                   static_cast<float>(dt), arrays_.leaving);
   for (int p = 0; p < num_pollutants_; ++p)
     if (outcome.filled[p]) hvac_.Fill(p, scenario_.FilterCapacity);
   hvac_.supply_conc = supply_conc_ =

@@ -20,16 +20,17 @@ int16_t SourceUnitsCodeFor(const std::string& conc_units, int16_t previous) {
   return previous;
 }
 
-// Rows 1..last of values entered in `units`, into the scenario's units, pollutant by pollutant;
-// false once a value cannot be converted.
+// Rows 1..last of values entered in units.from, into units.to, pollutant by pollutant; false
+// once a value cannot be converted.
 template <typename Table>
-bool ConvertEnteredRows(std::string_view what, const std::string& units, int last, int pollutants,
-                        const Table& entered, Table& converted, ScenarioRecord& s, Prompt& prompt) {
-  if (units == s.ConcUnits) return true;
+bool ConvertEnteredRows(const EnteredUnits& units, int last, const Table& entered, Table& converted,
+                        ScenarioRecord& s, Prompt& prompt) {
+  if (units.from == units.to) return true;
+  const int pollutants = PollutantCount(s);
   for (int p = 0; p < pollutants; ++p)
     for (int row = 1; row <= last; ++row)
-      if (!ConvertEntered(what, units, s.ConcUnits, entered[row][p], converted[row][p], p + 1,
-                          s.Pollutants[p], prompt))
+      if (!ConvertEntered(units, entered[row][p], converted[row][p], p + 1, s.Pollutants[p],
+                          prompt))
         return false;
   return true;
 }
@@ -124,10 +125,9 @@ void SetInitialConcentrations(RoomPollutant& mass_array, RoomPollutant& new_conc
 bool SetupUnitsForCalculation(BuildingRecord& building, Prompt& prompt) {
   ScenarioRecord& s = building.Scenario;
   const int rooms = RoomCount(building);
-  const int pollutants = PollutantCount(s);
-  if (!ConvertEnteredRows("outdoor", s.OutdoorConcUnits, kMaxHistory, pollutants,
+  if (!ConvertEnteredRows({"outdoor", s.OutdoorConcUnits, s.ConcUnits}, kMaxHistory,
                           s.OutdoorConcInput, s.OutdoorConc, s, prompt) ||
-      !ConvertEnteredRows("initial", s.InitialConcUnits, rooms, pollutants, s.InitialConcInput,
+      !ConvertEnteredRows({"initial", s.InitialConcUnits, s.ConcUnits}, rooms, s.InitialConcInput,
                           s.InitialConc, s, prompt)) {
     return false;
   }

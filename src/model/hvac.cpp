@@ -133,9 +133,9 @@ PerPollutant<float> SupplyConcentration(const HVACMixing& mixing, int room_count
   return out;
 }
 
-void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
-                    const RoomPollutant& integral, float dt, HVACState& state,
-                    PerPollutant<double>& leaving_mass) {
+void HVACState::Accumulate(const HVACMixing& mixing, int room_count, int pollutants,
+                           const RoomPollutant& integral, float dt,
+                           PerPollutant<double>& leaving_mass) {
   double caught[kMaxPollutants];
   double exhausted[kMaxPollutants] = {};
   for (int p = 0; p < kMaxPollutants; ++p)
@@ -147,23 +147,23 @@ void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
     }
   }
   for (int p = 0; p < std::clamp(pollutants, 0, kMaxPollutants); ++p) {
-    state.filter_total[p] += caught[p];
-    state.filter_mass[p] = static_cast<float>(state.filter_total[p]);
+    filter_total[p] += caught[p];
+    filter_mass[p] = static_cast<float>(filter_total[p]);
     leaving_mass[p] += exhausted[p];
   }
 }
 
 void HVACConcentrations(const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
-                        const RoomPollutant& conc, const PerPollutant<float>& outdoor_conc,
-                        const PerPollutant<float>& hvac_emission, float dt, HVACState& state,
+                        const HVACStep& step, HVACState& state,
                         PerPollutant<double>& leaving_mass) {
   const int pollutants = PollutantCount(scenario);
-  const HVACMixing mix = MixHVAC(scenario, room_count, flows, outdoor_conc, hvac_emission, state);
+  const HVACMixing mix =
+      MixHVAC(scenario, room_count, flows, step.outdoor_conc, step.hvac_emission, state);
   RoomPollutant held{};
   for (int r = 1; r <= RoomBound(room_count); ++r)
-    for (int p = 0; p < pollutants; ++p) held[r][p] = conc[r][p] * dt;
-  AccumulateHVAC(mix, room_count, pollutants, held, dt, state, leaving_mass);
-  state.supply_conc = SupplyConcentration(mix, room_count, pollutants, conc);
+    for (int p = 0; p < pollutants; ++p) held[r][p] = step.conc[r][p] * step.dt;
+  state.Accumulate(mix, room_count, pollutants, held, step.dt, leaving_mass);
+  state.supply_conc = SupplyConcentration(mix, room_count, pollutants, step.conc);
 }
 
 bool HVACFilterCapacityWarning(const ScenarioRecord& scenario, Prompt& prompt) {

@@ -21,6 +21,8 @@ inline constexpr int kHVACInSupply = 4;
 // the outdoor-air cleaner of type 3 never fills).
 bool CapacityLimited(int hvac_type);
 
+struct HVACMixing;
+
 // What the HVAC calculation carries from one step to the next. The run owns one, starting
 // from zero (an empty filter, clean supply air).
 struct HVACState {
@@ -38,6 +40,11 @@ struct HVACState {
     filter_mass[p] = std::max(filter_mass[p], capacity);
     filter_total[p] = filter_mass[p];
   }
+  // What the system took over a step of dt hours in which the rooms' concentrations integrate
+  // to `integral` (concentration × h): the filter's mass grows by what it caught, and the mass
+  // that leaves the building (LeavingMass) by what the exhaust took.
+  void Accumulate(const HVACMixing& mixing, int room_count, int pollutants,
+                  const RoomPollutant& integral, float dt, PerPollutant<double>& leaving_mass);
 };
 
 // How the HVAC system joins the rooms over one step. The supply air is a linear function of
@@ -103,19 +110,20 @@ bool SameMixingInputs(const MixingInputs& a, const MixingInputs& b);
 PerPollutant<float> SupplyConcentration(const HVACMixing& mixing, int room_count, int pollutants,
                                         const RoomPollutant& conc);
 
-// What the system took over a step of dt hours in which the rooms' concentrations integrate
-// to `integral` (concentration × h): the filter's mass grows by what it caught, and the mass
-// that leaves the building (LeavingMass) by what the exhaust took.
-void AccumulateHVAC(const HVACMixing& mixing, int room_count, int pollutants,
-                    const RoomPollutant& integral, float dt, HVACState& state,
-                    PerPollutant<double>& leaving_mass);
+// A step of dt hours with the rooms held at `conc` over it, and what comes into the system
+// from outside the rooms: the outdoor concentration and the emission of its own sources, as
+// MixHVAC takes them.
+struct HVACStep {
+  const RoomPollutant& conc;
+  const PerPollutant<float>& outdoor_conc;
+  const PerPollutant<float>& hvac_emission;
+  float dt = 0;
+};
 
-// One step with the rooms held at `conc` over it: the mixing, then state.supply_conc, the
-// filter's mass and leaving_mass as AccumulateHVAC gives them for conc × dt.
+// One HVACStep: the mixing, then state.supply_conc, the filter's mass and leaving_mass as
+// HVACState::Accumulate gives them for conc × dt.
 void HVACConcentrations(const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
-                        const RoomPollutant& conc, const PerPollutant<float>& outdoor_conc,
-                        const PerPollutant<float>& hvac_emission, float dt, HVACState& state,
-                        PerPollutant<double>& leaving_mass);
+                        const HVACStep& step, HVACState& state, PerPollutant<double>& leaving_mass);
 
 // A filter kind other than "None" on a system type whose cleaner stops at its capacity
 // (types 1, 2 and 4), with a FilterCapacity of 0 or less, removes nothing: says so through

@@ -34,9 +34,10 @@ bool KnownUnits(std::string_view units) {
 
 }  // namespace
 
-bool ConvertEntered(std::string_view what, const std::string& from, const std::string& to,
-                    float value, float& result, int number, PollutantRecord& pollutant,
-                    Prompt& prompt) {
+bool ConvertEntered(const EnteredUnits& units, float value, float& result, int number,
+                    PollutantRecord& pollutant, Prompt& prompt) {
+  const std::string& from = units.from;
+  const std::string& to = units.to;
   StoreUnitDensity(from, to, pollutant);
   const std::optional<float> converted = ConvertConcentrationUnits(from, to, value, pollutant);
   // Without a molecular weight ppm has no mass: into mass it would give zeros, out of it
@@ -60,7 +61,7 @@ bool ConvertEntered(std::string_view what, const std::string& from, const std::s
   } else if (from == kNumber || to == kNumber) {
     why = "A particle count has a mass only for a pollutant named by its diameter in \xB5m.";
   }
-  prompt.Message("Error.  The " + std::string(what) + " concentrations of " + which +
+  prompt.Message("Error.  The " + std::string(units.what) + " concentrations of " + which +
                      " cannot be converted from " + from + " to " + to + ".  " + why,
                  "Error", MessageIcon::Critical);
   return false;

@@ -62,16 +62,22 @@ class ConcentrationConversion {
   double then_over_ = 1;
 };
 
+// Which entered values are converted, and from which unit into which.
+struct EnteredUnits {
+  std::string_view what;
+  const std::string& from;
+  const std::string& to;
+};
+
 // One entered value into the scenario's units, for the run set-up and the windows that read
-// entered concentrations back. `what` names the values in the message ("initial",
+// entered concentrations back. `units.what` names the values in the message ("initial",
 // "outdoor"), `number` the pollutant (from 1). False, after a message that says why, when
 // the two known units have no rule between them, the result has no value, or ppm is
 // converted for a pollutant without a molecular weight (which would give zeros or
 // infinities); an unknown unit converts nothing and leaves result as it was. Stores the unit
 // density in the pollutant as StoreUnitDensity says.
-bool ConvertEntered(std::string_view what, const std::string& from, const std::string& to,
-                    float value, float& result, int number, PollutantRecord& pollutant,
-                    Prompt& prompt);
+bool ConvertEntered(const EnteredUnits& units, float value, float& result, int number,
+                    PollutantRecord& pollutant, Prompt& prompt);
 
 // The display patterns of a mass and of a concentration in a unit.
 struct ConcentrationFormats {

@@ -43,14 +43,13 @@ struct Fit : ChamberFitProgress {
 
   // As the window runs it: estimates unless a start R0 is given, predict, fit, sum.
   Fit& Run(const ChamberDataRecord& r, int limit = kChamberFitIterations) {
-    if (r0 == 0) {
-      const R0k start = EstimateR0k(r);
-      r0 = start.r0;
-      k = start.k;
-    }
+    R0k fitted{r0, k};
+    if (fitted.r0 == 0) fitted = EstimateR0k(r);
     ChamberPoints predicted{}, residuals{};
-    PredictChamberConcentration(r0, k, r, predicted);
-    stopped = FitR0k(r0, k, r, predicted, *this, prompt, limit);
+    PredictChamberConcentration(fitted.r0, fitted.k, r, predicted);
+    stopped = FitR0k(fitted, r, predicted, *this, prompt, limit);
+    r0 = fitted.r0;
+    k = fitted.k;
     PredictChamberConcentration(r0, k, r, predicted);
     sum = SumSquaredResiduals(r, predicted, residuals);
     return *this;

@@ -24,7 +24,7 @@ struct OneRoomSystem {
     conc[1][0] = 2;
   }
   float Step(float dt) {
-    HVACConcentrations(s, 1, flows, conc, outdoor, emission, dt, state, leaving);
+    HVACConcentrations(s, 1, flows, {conc, outdoor, emission, dt}, state, leaving);
     return state.supply_conc[0];
   }
 };
@@ -206,7 +206,7 @@ TEST(HVACSupply, ReturnOfSeveralRoomsIsFlowWeighted) {
   h.conc[1][1] = 1;
   h.flows.base_hvac_return[3] = 1000;  // beyond the room count: not mixed
   h.conc[3][0] = 1000;
-  HVACConcentrations(h.s, 2, h.flows, h.conc, h.outdoor, h.emission, 0.1F, h.state, h.leaving);
+  HVACConcentrations(h.s, 2, h.flows, {h.conc, h.outdoor, h.emission, 0.1F}, h.state, h.leaving);
   EXPECT_FLOAT_EQ(h.state.supply_conc[0], 5.0F);   // (100 × 2 + 300 × 6) / 400
   EXPECT_FLOAT_EQ(h.state.supply_conc[1], 0.25F);  // (100 × 1) / 400
 }

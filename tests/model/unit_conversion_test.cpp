@@ -71,7 +71,8 @@ TEST(ConvertConcentrationUnits, UnsetDensityCountsAsOneAndIsStoredWhereAsked) {
   PollutantRecord entered = p;
   float result = 0;
   testing::ScriptedPrompt prompt;
-  ASSERT_TRUE(ConvertEntered("initial", "number", "micrograms", 1, result, 1, entered, prompt));
+  const std::string number = "number", micrograms = "micrograms";
+  ASSERT_TRUE(ConvertEntered({"initial", number, micrograms}, 1, result, 1, entered, prompt));
   EXPECT_NEAR(result, 0.5235983f, 1e-7);
   EXPECT_FLOAT_EQ(entered.Density, 1.0f);
 }

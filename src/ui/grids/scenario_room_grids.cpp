@@ -218,6 +218,7 @@ bool ReadOutdoorConcGrid(FlexGrid& grid, const UnitOptions& options, BuildingRec
   } else if (options.micrograms) {
     units = kMicrograms;
   }
+  const EnteredUnits conversion{"outdoor", units, s.ConcUnits};
   const int n = PollutantCount(s);
   // Read into copies: a value that cannot be converted stores nothing.
   History times = s.OutdoorConcTime;
@@ -233,8 +234,8 @@ bool ReadOutdoorConcGrid(FlexGrid& grid, const UnitOptions& options, BuildingRec
     times[t] = CellSingle(grid, row, 0);
     for (int p = 0; p < n; ++p) {
       entered[t][p] = CellSingle(grid, row, p + 1);
-      if (!ConvertEntered("outdoor", units, s.ConcUnits, entered[t][p], converted[t][p], p + 1,
-                          pollutants[p], prompt)) {
+      if (!ConvertEntered(conversion, entered[t][p], converted[t][p], p + 1, pollutants[p],
+                          prompt)) {
         return false;
       }
     }
@@ -325,6 +326,7 @@ bool ReadInitialConcGrid(FlexGrid& grid, BuildingRecord& building, Prompt& promp
   RoomPollutant entered = s.InitialConcInput;
   RoomPollutant converted = s.InitialConc;
   std::array<PollutantRecord, kMaxPollutants> pollutants = s.Pollutants;
+  const EnteredUnits conversion{"initial", s.InitialConcUnits, s.ConcUnits};
   for (int p = 0; p < n; ++p) {
     // A refusal names the pollutant as the row does, which may show a name typed in the
     // pollutant window and not transferred yet; the record keeps its own.
@@ -333,8 +335,8 @@ bool ReadInitialConcGrid(FlexGrid& grid, BuildingRecord& building, Prompt& promp
     if (!shown_name.empty()) pollutants[p].Name = shown_name;
     for (int r = 1; r <= rooms; ++r) {
       entered[r][p] = CellSingle(grid, p + 2, r);
-      if (!ConvertEntered("initial", s.InitialConcUnits, s.ConcUnits, entered[r][p],
-                          converted[r][p], p + 1, pollutants[p], prompt)) {
+      if (!ConvertEntered(conversion, entered[r][p], converted[r][p], p + 1, pollutants[p],
+                          prompt)) {
         return false;
       }
     }

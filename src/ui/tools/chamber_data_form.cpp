@@ -337,18 +337,15 @@ void ChamberDataForm::RunR0kFit() {
   ProgramState& st = ctx_.state;
   ChamberDataRecord& record = st.ChamberData;
   if (!GetChamberData(record)) return;
-  float r0 = ResultValue(*r0result_);
-  float k = ResultValue(*kresult_);
-  const bool estimated = r0 == 0;
+  R0k fitted{ResultValue(*r0result_), ResultValue(*kresult_)};
+  const bool estimated = fitted.r0 == 0;
   if (!CheckChamberData(record, estimated, ctx_.prompt)) return;
-  if (estimated) {
-    const R0k start = EstimateR0k(record);
-    r0 = start.r0;
-    k = start.k;
-  }
+  if (estimated) fitted = EstimateR0k(record);
   ChamberPoints predicted{};
   // A fit that did not converge leaves R0 = k = 0, and no sum of squares to show.
-  fit_failed_ = FitR0k(r0, k, record, predicted, *this, ctx_.prompt) || r0 <= 0;
+  fit_failed_ = FitR0k(fitted, record, predicted, *this, ctx_.prompt) || fitted.r0 <= 0;
+  const float r0 = fitted.r0;
+  const float k = fitted.k;
   ShowR0(r0);
   ShowK(k);
   st.FittedR0 = r0;
