@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "model/chamber_data.h"
 #include "model/prompt.h"
 
 namespace quarn {
@@ -12,24 +13,6 @@ namespace quarn {
 // volume V with N air changes an hour, so the chamber concentration is
 //   C(t) = R0 · (A/V) / (N − k) · (e^(−k·t) − e^(−N·t)).
 // Units: V m³, N and k 1/h, A m², t h, C mg/m³, R0 mg/m²/h.
-
-inline constexpr int kMaxChamberPoints = 1000;
-
-// The record of the chamber data file, with the file layout's field names.
-// NOLINTBEGIN(readability-identifier-naming)
-struct ChamberDataRecord {
-  float Volume = 0;         // V, m³
-  float AirChangeRate = 0;  // N, 1/h
-  float SourceArea = 0;     // A, m²
-  float PeakConc = 0;       // observed or estimated peak concentration, mg/m³
-  float PeakTime = 0;       // time of that peak, h
-  int16_t NumPoints = 0;    // points 1..NumPoints are used
-  std::array<float, kMaxChamberPoints + 1> Times{};  // h; index 0 is not used
-  std::array<float, kMaxChamberPoints + 1> Concs{};  // mg/m³; index 0 is not used
-
-  bool operator==(const ChamberDataRecord&) const = default;
-};
-// NOLINTEND(readability-identifier-naming)
 
 // Predicted concentrations and residuals of the points 1..NumPoints, index 0 not used. They
 // are kept in double: the fit's convergence test looks at relative steps of 1e-6, finer

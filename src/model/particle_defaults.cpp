@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/working_flows.h"
 
 namespace quarn {
 namespace {

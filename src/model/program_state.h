@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/chamber_fit.h"
+#include "model/chamber_data.h"
 #include "model/records.h"
 
 namespace quarn {
