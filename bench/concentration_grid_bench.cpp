@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench_app.h"
-#include "model/records.h"
-#include "model/work_file_reader.h"
+#include "model/records/records.h"
+#include "model/run/work_file_reader.h"
 #include "platform/flex_grid.h"
 #include "ui/results/concentration_grid.h"
 #include "year_run.h"

@@ -12,8 +12,8 @@
 #include "common/largest_scenario.h"
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
-#include "model/concentration_run.h"
-#include "model/program_state.h"
+#include "model/records/program_state.h"
+#include "model/run/concentration_run.h"
 #include "ui/results/run_graph.h"
 #include "year_run.h"
 

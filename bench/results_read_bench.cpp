@@ -3,10 +3,10 @@
 #include <iostream>
 #include <string>
 
-#include "model/exposure.h"
-#include "model/records.h"
-#include "model/run_observer.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure.h"
+#include "model/records/records.h"
+#include "model/run/run_observer.h"
+#include "model/run/work_file_reader.h"
 #include "ui/results/plot_series.h"
 #include "year_run.h"
 

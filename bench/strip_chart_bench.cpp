@@ -4,7 +4,7 @@
 
 #include "bench_app.h"
 #include "common/scripted_prompt.h"
-#include "model/program_state.h"
+#include "model/records/program_state.h"
 #include "platform/strip_chart.h"
 #include "ui/results/run_graph.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/largest_scenario.h"
-#include "model/concentration_run.h"
+#include "model/run/concentration_run.h"
 #include "year_run.h"
 
 // A year of the largest building whose inputs switch often, against the same year without

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "common/largest_scenario.h"
-#include "model/concentration_run.h"
-#include "model/prompt.h"
-#include "model/records.h"
-#include "model/run_observer.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
+#include "model/run/concentration_run.h"
+#include "model/run/run_observer.h"
 
 namespace quarn::bench {
 

@@ -5,21 +5,36 @@
 #   ui/results ui/building ui/inputs ui/tools   the windows
 #   ui/grids         record <-> grid transfer, no window
 #   ui/common        context, grid edit session, input-window base, menus, openers
-#   platform, files, model, text
+#   platform, files
+#   model/exposure   the exposure, its averages and the risk
+#   model/run        the concentration run: flows, sources' inputs, the exact step, work files
+#   model/sources    the emission models and when each source is on
+#   model/tools      the tools' arithmetic: chamber fit, lognormal fit, diameters, calculator
+#   model/records    the model record, the models' parameters by name, the program state and
+#                    settings, units, prompts
+#   text
+# The sources read the run's clock (model/run/run_clock.h), how a typed time is taken; the
+# run marks the windows of the exposure's averages (model/exposure/average_exposure.h).
 # Run as: cmake -DSRC=<src folder> -P check_layers.cmake
 set(windows ui/results ui/building ui/inputs ui/tools)
+set(model model/exposure model/run model/sources model/tools model/records)
 set(below_text "")
-set(below_model text)
-set(below_files model text jet_reader/jet_reply.h)
-set(below_platform files model text)
-set(below_ui/common platform files model text)
+set(below_model/records text)
+set(below_model/tools model/records text)
+set(below_model/sources model/tools model/records text model/run/run_clock.h)
+set(below_model/run model/sources model/tools model/records text
+    model/exposure/average_exposure.h)
+set(below_model/exposure model/run ${below_model/run})
+set(below_files ${model} text jet_reader/jet_reply.h)
+set(below_platform files ${model} text)
+set(below_ui/common platform files ${model} text)
 set(below_ui/grids ui/common ${below_ui/common})
 foreach(w ${windows})
   set(below_${w} ui/grids ${below_ui/grids})
 endforeach()
 set(below_ui/main ${windows} ${below_ui/results})
 
-set(layers ui/main ${windows} ui/grids ui/common platform files model text app jet_reader)
+set(layers ui/main ${windows} ui/grids ui/common platform files ${model} text app jet_reader)
 function(layer_of path out)
   set(found "")
   foreach(l ${layers})

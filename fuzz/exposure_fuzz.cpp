@@ -8,9 +8,9 @@
 #include <span>
 
 #include "fuzz_support.h"
-#include "model/average_exposure.h"
-#include "model/exposure.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/average_exposure.h"
+#include "model/exposure/exposure.h"
+#include "model/run/work_file_reader.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
 #include "text/text_writer.h"

@@ -5,7 +5,7 @@
 #include "files/scenario_file.h"
 #include "files/scenario_routing.h"
 #include "fuzz_support.h"
-#include "model/program_state.h"
+#include "model/records/program_state.h"
 #include "text/number_read.h"
 
 using namespace quarn;  // NOLINT

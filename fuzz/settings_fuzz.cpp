@@ -1,7 +1,7 @@
 // The settings file: any bytes give settings (missing items empty, a bad separator a comma),
 // and the settings written from them read back to the same file.
 #include "fuzz_support.h"
-#include "model/settings.h"
+#include "model/records/settings.h"
 
 using namespace quarn;  // NOLINT
 

@@ -18,8 +18,8 @@
 
 #include "bench_app.h"
 #include "common/scripted_prompt.h"
-#include "model/concentration_run.h"
-#include "model/program_state.h"
+#include "model/records/program_state.h"
+#include "model/run/concentration_run.h"
 #include "platform/flex_grid.h"
 #include "platform/strip_chart.h"
 #include "ui/results/concentration_grid.h"

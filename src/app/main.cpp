@@ -6,8 +6,8 @@
 
 #include "files/building_file.h"
 #include "files/database_service.h"
-#include "model/program_state.h"
-#include "model/settings.h"
+#include "model/records/program_state.h"
+#include "model/records/settings.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"

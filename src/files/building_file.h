@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "model/chamber_fit.h"
-#include "model/prompt.h"
+#include "model/records/prompt.h"
+#include "model/tools/chamber_fit.h"
 
 namespace quarn {
 

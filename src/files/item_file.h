@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/fixed_string.h"
-#include "model/prompt.h"
+#include "model/records/fixed_string.h"
+#include "model/records/prompt.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "files/scenario_file.h"
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

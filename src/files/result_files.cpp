@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "files/item_file.h"
-#include "model/exposure_units.h"
-#include "model/records.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure_units.h"
+#include "model/records/records.h"
+#include "model/run/work_file_reader.h"
 #include "text/number_text.h"
 #include "text/text_writer.h"
 #include "text/work_folder.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/prompt.h"
-#include "model/records.h"
-#include "model/summary_figures.h"
+#include "model/exposure/summary_figures.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "model/record_resets.h"
-#include "model/room_lookup.h"
+#include "model/records/record_resets.h"
+#include "model/run/room_lookup.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
 

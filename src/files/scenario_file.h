@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "files/item_file.h"
-#include "model/fixed_string.h"
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/fixed_string.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "files/item_file.h"
-#include "model/emission_model.h"
-#include "model/records.h"
+#include "model/records/emission_model.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

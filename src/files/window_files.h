@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/qt_text.h"
 #include "text/paths.h"
 

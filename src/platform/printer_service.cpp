@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/file_dialog.h"
 #include "platform/qt_text.h"
 

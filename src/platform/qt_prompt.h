@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 
 namespace quarn {
 

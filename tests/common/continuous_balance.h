@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/records.h"
+#include "model/records/records.h"
 
 namespace quarn::testing {
 

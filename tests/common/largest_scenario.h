@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/records.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

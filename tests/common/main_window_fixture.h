@@ -15,8 +15,8 @@
 #include "common/scripted_prompt.h"
 #include "files/building_file.h"
 #include "files/scenario_file.h"
-#include "model/program_state.h"
-#include "model/resets.h"
+#include "model/records/program_state.h"
+#include "model/records/resets.h"
 #include "platform/help_service.h"
 #include "ui/common/main_context.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 
 namespace quarn::testing {
 

@@ -19,9 +19,9 @@
 #include "files/building_file.h"
 #include "files/result_files.h"
 #include "files/scenario_file.h"
-#include "model/concentration_run.h"
-#include "model/exposure.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure.h"
+#include "model/run/concentration_run.h"
+#include "model/run/work_file_reader.h"
 
 namespace quarn {
 namespace {

@@ -24,7 +24,7 @@
 #include "common/scripted_prompt.h"
 #include "files/building_file.h"
 #include "files/scenario_file.h"
-#include "model/concentration_run.h"
+#include "model/run/concentration_run.h"
 
 namespace quarn {
 namespace {

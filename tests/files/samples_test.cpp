@@ -10,7 +10,7 @@
 #include "../common/scripted_prompt.h"
 #include "files/building_file.h"
 #include "files/scenario_file.h"
-#include "model/resets.h"
+#include "model/records/resets.h"
 #include "scenario_test_support.h"
 
 namespace quarn {

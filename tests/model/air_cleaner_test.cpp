@@ -1,4 +1,4 @@
-#include "model/air_cleaners.h"
+#include "model/run/air_cleaners.h"
 
 #include <gtest/gtest.h>
 

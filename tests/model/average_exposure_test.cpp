@@ -1,4 +1,4 @@
-#include "model/average_exposure.h"
+#include "model/exposure/average_exposure.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
-#include "model/concentration_run.h"
-#include "model/exposure.h"
-#include "model/lognormal_fit.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure.h"
+#include "model/run/concentration_run.h"
+#include "model/run/work_file_reader.h"
+#include "model/tools/lognormal_fit.h"
 #include "text/number_text.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"

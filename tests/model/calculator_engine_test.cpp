@@ -1,4 +1,4 @@
-#include "model/calculator_engine.h"
+#include "model/tools/calculator_engine.h"
 
 #include <gtest/gtest.h>
 

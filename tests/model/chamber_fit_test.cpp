@@ -1,4 +1,4 @@
-#include "model/chamber_fit.h"
+#include "model/tools/chamber_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/concentration_run.h"
+#include "model/run/concentration_run.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@
 #include "common/other_copy.h"
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
-#include "model/unit_conversion.h"
-#include "model/work_file_reader.h"
+#include "model/records/unit_conversion.h"
+#include "model/run/work_file_reader.h"
 #include "text/number_text.h"
 #include "text/work_folder.h"
 

@@ -1,4 +1,4 @@
-#include "model/diameter_conversion.h"
+#include "model/tools/diameter_conversion.h"
 
 #include <gtest/gtest.h>
 

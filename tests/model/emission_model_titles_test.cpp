@@ -1,4 +1,4 @@
-#include "model/emission_model_titles.h"
+#include "model/sources/emission_model_titles.h"
 
 #include <gtest/gtest.h>
 

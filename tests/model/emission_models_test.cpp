@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/emission_models.h"
-#include "model/source_state.h"
+#include "model/sources/emission_models.h"
+#include "model/sources/source_state.h"
 
 namespace quarn {
 namespace {

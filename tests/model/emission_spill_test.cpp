@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "model/source_schedule.h"
-#include "model/source_state.h"
-#include "model/spill_models.h"
+#include "model/sources/source_schedule.h"
+#include "model/sources/source_state.h"
+#include "model/sources/spill_models.h"
 
 namespace quarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/exact_step.h"
+#include "model/run/exact_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/exposure.h"
+#include "model/exposure/exposure.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "common/planted_link.h"
 #include "common/scripted_prompt.h"
-#include "model/room_lookup.h"
-#include "model/rounding.h"
+#include "model/records/rounding.h"
+#include "model/run/room_lookup.h"
 #include "text/number_text.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"

@@ -1,4 +1,4 @@
-#include "model/flow_setup.h"
+#include "model/run/flow_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/hvac.h"
+#include "model/run/hvac.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "model/input_checks.h"
+#include "model/run/input_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "common/scripted_prompt.h"
-#include "model/flow_setup.h"
+#include "model/run/flow_setup.h"
 
 namespace quarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/lognormal_fit.h"
+#include "model/tools/lognormal_fit.h"
 
 #include <gtest/gtest.h>
 

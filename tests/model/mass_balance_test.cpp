@@ -1,6 +1,6 @@
-#include "model/mass_balance.h"
-#include "model/room_stepper.h"
-#include "model/step_system.h"
+#include "model/run/mass_balance.h"
+#include "model/run/room_stepper.h"
+#include "model/run/step_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/mass_transfer.h"
+#include "model/sources/mass_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/mixture.h"
+#include "model/sources/mixture.h"
 
 #include <gtest/gtest.h>
 

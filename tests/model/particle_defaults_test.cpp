@@ -1,4 +1,4 @@
-#include "model/particle_defaults.h"
+#include "model/records/particle_defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -31,8 +31,8 @@
 #include "common/continuous_balance.h"
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
-#include "model/concentration_run.h"
-#include "model/hvac.h"
+#include "model/run/concentration_run.h"
+#include "model/run/hvac.h"
 
 namespace quarn {
 namespace {

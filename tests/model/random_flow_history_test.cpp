@@ -1,4 +1,4 @@
-#include "model/random_flow_history.h"
+#include "model/run/random_flow_history.h"
 
 #include <gtest/gtest.h>
 

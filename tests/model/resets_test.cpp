@@ -1,11 +1,11 @@
-#include "model/resets.h"
+#include "model/records/resets.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "common/scripted_prompt.h"
-#include "model/not_implemented.h"
+#include "model/records/not_implemented.h"
 #include "text/number_read.h"
 
 namespace quarn {

@@ -1,4 +1,4 @@
-#include "model/risk.h"
+#include "model/exposure/risk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/room_dimensions.h"
+#include "model/records/room_dimensions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/run_clock.h"
+#include "model/run/run_clock.h"
 
 #include <gtest/gtest.h>
 

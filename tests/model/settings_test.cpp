@@ -1,4 +1,4 @@
-#include "model/settings.h"
+#include "model/records/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

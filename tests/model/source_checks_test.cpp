@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/scripted_prompt.h"
-#include "model/source_checks.h"
+#include "model/sources/source_checks.h"
 
 namespace quarn {
 namespace {

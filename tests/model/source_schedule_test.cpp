@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "model/records.h"
-#include "model/source_schedule.h"
-#include "model/source_state.h"
+#include "model/records/records.h"
+#include "model/sources/source_schedule.h"
+#include "model/sources/source_state.h"
 
 namespace quarn {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/unit_conversion.h"
+#include "model/records/unit_conversion.h"
 
 #include "common/scripted_prompt.h"
 

@@ -1,4 +1,4 @@
-#include "model/work_file_reader.h"
+#include "model/run/work_file_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/work_file.h"
+#include "model/run/work_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
-#include "model/input_checks.h"
+#include "model/run/input_checks.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/random_flow_history.h"
+#include "model/run/random_flow_history.h"
 #include "ui/common/input_form.h"
 #include "ui/grids/history_grids.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "model/air_cleaners.h"
+#include "model/run/air_cleaners.h"
 #include "platform/qt_text.h"
 #include "platform/window_registry.h"
 #include "ui/building/filter_definition_form.h"

@@ -6,7 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "model/room_dimensions.h"
+#include "model/records/room_dimensions.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/printer_service.h"

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "model/settings.h"
+#include "model/records/settings.h"
 
 class QLabel;
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "files/item_file.h"
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/clipboard.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"

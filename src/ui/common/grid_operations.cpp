@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "text/number_text.h"
 

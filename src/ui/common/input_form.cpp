@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"

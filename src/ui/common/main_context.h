@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "model/program_state.h"
-#include "model/prompt.h"
-#include "model/run_observer.h"
-#include "model/settings.h"
+#include "model/records/program_state.h"
+#include "model/records/prompt.h"
+#include "model/records/settings.h"
+#include "model/run/run_observer.h"
 #include "ui/common/results_watch.h"
 #include "ui/common/window_flags.h"
 

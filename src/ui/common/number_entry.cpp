@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "text/number_read.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/program_state.h"
+#include "model/records/program_state.h"
 
 namespace quarn {
 

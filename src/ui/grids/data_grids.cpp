@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "text/number_text.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/records.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "text/number_text.h"

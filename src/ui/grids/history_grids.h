@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "ui/grids/hvac_grids.h"
 
 namespace quarn {

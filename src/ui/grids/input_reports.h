@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/print_job.h"
 
 namespace quarn {

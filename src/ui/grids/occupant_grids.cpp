@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/room_lookup.h"
+#include "model/run/room_lookup.h"
 #include "platform/flex_grid.h"
 #include "text/number_text.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/records.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

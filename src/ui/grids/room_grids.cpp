@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "text/number_read.h"

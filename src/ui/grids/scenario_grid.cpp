@@ -8,8 +8,8 @@
 #include <cmath>
 #include <optional>
 
-#include "model/prompt.h"
-#include "model/unit_conversion.h"
+#include "model/records/prompt.h"
+#include "model/records/unit_conversion.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "text/cp1252.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/prompt.h"
-#include "model/unit_conversion.h"
+#include "model/records/prompt.h"
+#include "model/records/unit_conversion.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "text/number_text.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "model/program_state.h"
-#include "model/records.h"
+#include "model/records/program_state.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
+#include "model/records/records.h"
 
 namespace quarn {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/emission_models.h"
-#include "model/mixture.h"
-#include "model/prompt.h"
+#include "model/records/prompt.h"
+#include "model/sources/emission_models.h"
+#include "model/sources/mixture.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "text/number_text.h"

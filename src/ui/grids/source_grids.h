@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "model/emission_model_titles.h"
-#include "model/program_state.h"
-#include "model/records.h"
+#include "model/records/program_state.h"
+#include "model/records/records.h"
+#include "model/sources/emission_model_titles.h"
 #include "ui/grids/hvac_grids.h"
 
 namespace quarn {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "model/unit_conversion.h"
+#include "model/records/unit_conversion.h"
 #include "platform/qt_text.h"
 
 namespace quarn {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "files/source_file.h"
-#include "model/emission_models.h"
+#include "model/sources/emission_models.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "text/number_read.h"

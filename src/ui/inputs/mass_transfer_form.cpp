@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "model/emission_model.h"
-#include "model/mass_transfer.h"
+#include "model/records/emission_model.h"
+#include "model/sources/mass_transfer.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "platform/window_registry.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "files/occupant_file.h"
-#include "model/room_lookup.h"
+#include "model/run/room_lookup.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"

@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "files/window_files.h"
-#include "model/unit_conversion.h"
+#include "model/records/unit_conversion.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"

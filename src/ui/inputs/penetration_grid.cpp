@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/particle_defaults.h"
+#include "model/records/particle_defaults.h"
 #include "platform/flex_grid.h"
 #include "text/number_text.h"
 #include "ui/grids/grid_cells.h"

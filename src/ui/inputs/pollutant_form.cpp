@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "files/window_files.h"
-#include "model/particle_defaults.h"
+#include "model/records/particle_defaults.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "files/source_file.h"
-#include "model/emission_models.h"
-#include "model/source_checks.h"
+#include "model/sources/emission_models.h"
+#include "model/sources/source_checks.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"
 #include "platform/printer_service.h"

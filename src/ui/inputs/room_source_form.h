@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "ui/common/input_form.h"
 #include "ui/common/window_links.h"
 #include "ui/grids/source_grids.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/file_dialog.h"
 #include "ui/common/input_form.h"
 

@@ -1,6 +1,6 @@
 #include "ui/main/concentration_command.h"
 
-#include "model/concentration_run.h"
+#include "model/run/concentration_run.h"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/program_state.h"
-#include "model/prompt.h"
-#include "model/run_observer.h"
+#include "model/records/program_state.h"
+#include "model/records/prompt.h"
+#include "model/run/run_observer.h"
 
 namespace quarn {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "model/resets.h"
+#include "model/records/resets.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "ui/common/form_helpers.h"

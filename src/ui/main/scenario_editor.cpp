@@ -23,7 +23,7 @@
 #include "files/old_scenario_file.h"
 #include "files/scenario_file.h"
 #include "files/scenario_routing.h"
-#include "model/resets.h"
+#include "model/records/resets.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "ui/common/main_context.h"
 #include "ui/common/window_links.h"
 

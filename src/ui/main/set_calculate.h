@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <string>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 #include "ui/common/main_context.h"
 
 class QLineEdit;

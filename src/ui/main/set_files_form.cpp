@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "files/folders.h"
-#include "model/settings.h"
+#include "model/records/settings.h"
 #include "platform/qt_text.h"
 #include "text/text_reader.h"
 #include "ui/common/form_helpers.h"

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "model/settings.h"
-#include "model/work_file.h"
+#include "model/records/settings.h"
+#include "model/run/work_file.h"
 #include "text/paths.h"
 #include "text/work_folder.h"
 

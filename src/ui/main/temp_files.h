@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "model/program_state.h"
-#include "model/prompt.h"
+#include "model/records/program_state.h"
+#include "model/records/prompt.h"
 
 namespace quarn {
 

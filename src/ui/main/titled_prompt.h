@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 
 namespace quarn {
 

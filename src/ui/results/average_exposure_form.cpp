@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "files/result_files.h"
-#include "model/exposure_units.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure_units.h"
+#include "model/run/work_file_reader.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"
 #include "platform/hourglass.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/exposure_units.h"
-#include "model/unit_conversion.h"
+#include "model/exposure/exposure_units.h"
+#include "model/records/unit_conversion.h"
 #include "platform/graph.h"
 #include "platform/printer_service.h"
 #include "platform/qt_text.h"

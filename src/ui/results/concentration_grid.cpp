@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/exposure_units.h"
-#include "model/unit_conversion.h"
-#include "model/work_file_reader.h"
-#include "model/working_flows.h"
+#include "model/exposure/exposure_units.h"
+#include "model/records/unit_conversion.h"
+#include "model/run/work_file_reader.h"
+#include "model/run/working_flows.h"
 #include "platform/cell_store.h"
 #include "platform/flex_grid.h"
 #include "platform/hourglass.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 
 class QWidget;
 

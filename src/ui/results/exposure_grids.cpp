@@ -7,8 +7,8 @@
 #include <memory>
 #include <system_error>
 
-#include "model/exposure_units.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure_units.h"
+#include "model/run/work_file_reader.h"
 #include "platform/cell_store.h"
 #include "platform/flex_grid.h"
 #include "platform/hourglass.h"

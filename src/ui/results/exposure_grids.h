@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/prompt.h"
-#include "model/records.h"
+#include "model/records/prompt.h"
+#include "model/records/records.h"
 #include "platform/cell_store.h"
 #include "ui/results/result_errors.h"
 

@@ -5,12 +5,12 @@
 #include <span>
 #include <system_error>
 
-#include "model/exposure_units.h"
-#include "model/mass_balance.h"
-#include "model/program_state.h"
-#include "model/prompt.h"
-#include "model/unit_conversion.h"
-#include "model/work_file_reader.h"
+#include "model/exposure/exposure_units.h"
+#include "model/records/program_state.h"
+#include "model/records/prompt.h"
+#include "model/records/unit_conversion.h"
+#include "model/run/mass_balance.h"
+#include "model/run/work_file_reader.h"
 #include "platform/hourglass.h"
 #include "text/work_folder.h"
 #include "ui/results/result_errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/graph_data.h"
 
 namespace quarn {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "model/not_implemented.h"
+#include "model/records/not_implemented.h"
 #include "platform/graph.h"
 #include "platform/help_service.h"
 #include "platform/printer_service.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/qt_text.h"
 #include "text/number_read.h"
 

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "files/result_files.h"
-#include "model/exposure_units.h"
+#include "model/exposure/exposure_units.h"
 #include "platform/help_service.h"
 #include "platform/printer_service.h"
 #include "platform/qt_text.h"

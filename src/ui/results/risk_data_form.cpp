@@ -16,7 +16,7 @@
 #include "files/database_service.h"
 #include "files/reference_data.h"
 #include "files/window_files.h"
-#include "model/not_implemented.h"
+#include "model/records/not_implemented.h"
 #include "platform/clipboard.h"
 #include "platform/data_control.h"
 #include "platform/file_dialog.h"

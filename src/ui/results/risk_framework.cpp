@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "files/result_files.h"
-#include "model/exposure_units.h"
-#include "model/risk.h"
+#include "model/exposure/exposure_units.h"
+#include "model/exposure/risk.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/exposure_units.h"
+#include "model/exposure/exposure_units.h"
 #include "platform/qt_text.h"
 #include "platform/strip_chart.h"
 #include "text/number_text.h"

@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <string>
 
-#include "model/program_state.h"
-#include "model/prompt.h"
-#include "model/run_observer.h"
+#include "model/records/program_state.h"
+#include "model/records/prompt.h"
+#include "model/run/run_observer.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "model/run_observer.h"
+#include "model/run/run_observer.h"
 
 class QProgressBar;
 

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "files/result_files.h"
-#include "model/exposure_units.h"
-#include "model/summary_figures.h"
-#include "model/unit_conversion.h"
+#include "model/exposure/exposure_units.h"
+#include "model/exposure/summary_figures.h"
+#include "model/records/unit_conversion.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"
 #include "platform/printer_service.h"

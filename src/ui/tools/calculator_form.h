@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "model/calculator_engine.h"
+#include "model/tools/calculator_engine.h"
 
 class QLabel;
 class QPushButton;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "files/chamber_data_file.h"
-#include "model/emission_model.h"
+#include "model/records/emission_model.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"

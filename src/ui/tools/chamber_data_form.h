@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/chamber_fit.h"
+#include "model/tools/chamber_fit.h"
 #include "ui/common/input_form.h"
 #include "ui/common/window_links.h"
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "model/diameter_conversion.h"
-#include "model/prompt.h"
+#include "model/records/prompt.h"
+#include "model/tools/diameter_conversion.h"
 #include "platform/help_service.h"
 #include "platform/qt_text.h"
 #include "text/number_read.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "model/units_tables.h"
+#include "model/tools/units_tables.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "text/number_text.h"

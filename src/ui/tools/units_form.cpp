@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "model/prompt.h"
+#include "model/records/prompt.h"
 #include "platform/clipboard.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "model/units_tables.h"
+#include "model/tools/units_tables.h"
 
 class QTabWidget;
 

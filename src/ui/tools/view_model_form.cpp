@@ -2,7 +2,7 @@
 
 #include <QMenuBar>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "ui/common/menu_builder.h"

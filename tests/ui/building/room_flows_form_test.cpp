@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "editor_window_fixture.h"
-#include "model/flow_setup.h"
-#include "model/input_checks.h"
+#include "model/run/flow_setup.h"
+#include "model/run/input_checks.h"
 #include "platform/qt_text.h"
 #include "platform/up_down.h"
 #include "ui/common/window_menu.h"

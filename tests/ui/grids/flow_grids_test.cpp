@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/scripted_prompt.h"
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "ui/grids/room_grids.h"
 

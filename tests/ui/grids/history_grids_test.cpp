@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "ui/grids/grid_cells.h"
 

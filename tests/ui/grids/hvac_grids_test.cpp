@@ -7,7 +7,7 @@
 
 #include <QColor>
 
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 
 namespace quarn {

@@ -14,7 +14,7 @@
 #include "common/scripted_prompt.h"
 #include "files/building_file.h"
 #include "files/scenario_file.h"
-#include "model/program_state.h"
+#include "model/records/program_state.h"
 #include "platform/printer_service.h"
 #include "platform/qt_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/room_lookup.h"
+#include "model/run/room_lookup.h"
 #include "platform/flex_grid.h"
 
 namespace quarn {

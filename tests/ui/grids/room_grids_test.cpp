@@ -7,7 +7,7 @@
 #include <QSize>
 
 #include "common/scripted_prompt.h"
-#include "model/records.h"
+#include "model/records/records.h"
 #include "platform/flex_grid.h"
 #include "text/number_read.h"
 #include "ui/grids/grid_cells.h"

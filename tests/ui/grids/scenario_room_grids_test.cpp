@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/scripted_prompt.h"
-#include "model/unit_conversion.h"
+#include "model/records/unit_conversion.h"
 #include "platform/flex_grid.h"
 
 namespace quarn {

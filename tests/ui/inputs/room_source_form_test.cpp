@@ -17,7 +17,7 @@
 
 #include "common/steady_scenario.h"
 #include "files/source_file.h"
-#include "model/concentration_run.h"
+#include "model/run/concentration_run.h"
 #include "platform/clipboard.h"
 #include "platform/qt_text.h"
 #include "platform/up_down.h"

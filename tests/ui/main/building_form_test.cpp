@@ -27,7 +27,7 @@
 #include "common/menu_input.h"
 #include "files/building_file.h"
 #include "files/scenario_file.h"
-#include "model/unit_conversion.h"
+#include "model/records/unit_conversion.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_prompt.h"

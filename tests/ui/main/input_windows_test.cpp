@@ -21,7 +21,7 @@
 
 #include "common/main_window_fixture.h"
 #include "common/menu_input.h"
-#include "model/run_observer.h"
+#include "model/run/run_observer.h"
 #include "platform/clipboard.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "common/main_window_fixture.h"
-#include "model/settings.h"
+#include "model/records/settings.h"
 #include "platform/qt_text.h"
 #include "platform/user_input.h"
 #include "ui/main/set_calculate.h"

@@ -21,7 +21,7 @@
 #include "common/scripted_file_dialog.h"
 #include "common/scripted_prompt.h"
 #include "files/scenario_file.h"
-#include "model/resets.h"
+#include "model/records/resets.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/help_service.h"

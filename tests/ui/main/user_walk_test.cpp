@@ -32,7 +32,7 @@
 
 #include "common/main_window_fixture.h"
 #include "common/menu_input.h"
-#include "model/work_file_reader.h"
+#include "model/run/work_file_reader.h"
 #include "platform/flex_grid.h"
 #include "platform/graph.h"
 #include "platform/printer_service.h"

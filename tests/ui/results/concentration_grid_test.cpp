@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/work_file_reader.h"
+#include "model/run/work_file_reader.h"
 #include "results_test_support.h"
 #include "ui/common/grid_operations.h"
 #include "ui/results/plot_series.h"

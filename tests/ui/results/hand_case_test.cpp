@@ -20,8 +20,8 @@
 
 #include "common/main_window_fixture.h"
 #include "common/steady_scenario.h"
-#include "model/unit_conversion.h"
-#include "model/work_file_reader.h"
+#include "model/records/unit_conversion.h"
+#include "model/run/work_file_reader.h"
 #include "platform/flex_grid.h"
 #include "platform/window_registry.h"
 #include "text/number_read.h"

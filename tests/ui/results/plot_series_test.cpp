@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "files/file_fixture.h"
-#include "model/program_state.h"
-#include "model/work_file.h"
+#include "model/records/program_state.h"
+#include "model/run/work_file.h"
 #include "text/number_text.h"
 #include "ui/results/plot_series.h"
 

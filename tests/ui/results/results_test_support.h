@@ -16,8 +16,8 @@
 
 #include "common/ink_bounds.h"
 #include "common/main_window_fixture.h"
-#include "model/records.h"
-#include "model/work_file.h"
+#include "model/records/records.h"
+#include "model/run/work_file.h"
 #include "platform/flex_grid.h"
 #include "ui/main/building_form.h"
 #include "ui/results/concentration_grid.h"

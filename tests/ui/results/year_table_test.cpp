@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/largest_scenario.h"
-#include "model/concentration_run.h"
-#include "model/work_file.h"
+#include "model/run/concentration_run.h"
+#include "model/run/work_file.h"
 #include "platform/clipboard.h"
 #include "platform/flex_grid.h"
 #include "results_test_support.h"

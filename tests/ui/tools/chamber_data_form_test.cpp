@@ -13,7 +13,7 @@
 #include <string>
 
 #include "files/chamber_data_file.h"
-#include "model/emission_models.h"
+#include "model/sources/emission_models.h"
 #include "platform/clipboard.h"
 #include "platform/edit_cell.h"
 #include "platform/graph.h"

@@ -1,0 +1,180 @@
+#include "model/run/step_kernels.h"
+
+#include <array>
+
+namespace quarn {
+namespace {
+
+// Four pollutants' worth of floats, which gcc and clang both keep in one vector register
+// (SSE on x86-64, NEON on arm64).
+using Four = float __attribute__((vector_size(16)));
+static_assert(kMaxPollutants == 8 && sizeof(Lanes) == 32,
+              "the pollutants of a state are eight lanes");
+
+// A row times the states sums each pollutant's products in two running sums, of the even and
+// of the odd columns, joined at the end: one sum would make every product wait for the
+// addition before it. Every kernel keeps that order for each pollutant, so that they give the
+// same bits.
+Four LoadHalf(const Lanes& lanes, int half) {
+  Four v;
+  std::memcpy(&v, lanes.data() + 4 * half, sizeof v);
+  return v;
+}
+
+PerPollutant<double> RowTimesPlain(const Lanes* row, std::size_t columns, const Lanes* z) {
+  PerPollutant<double> out;
+  for (int half = 0; half < 2; ++half) {
+    Four even = {};
+    Four odd = {};
+    std::size_t j = 0;
+    for (; j + 2 <= columns; j += 2) {
+      even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
+      odd += LoadHalf(row[j + 1], half) * LoadHalf(z[j + 1], half);
+    }
+    if (j < columns) even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
+    const Four total = even + odd;
+    for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
+  }
+  return out;
+}
+
+void RowsTimesPlain(const Lanes* rows, std::size_t count, std::size_t columns, const Lanes* z,
+                    PerPollutant<double>* out) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = RowTimesPlain(rows + i * columns, columns, z);
+}
+
+// y += a x with two or four doubles at once: element by element, so every width gives the
+// same bits.
+[[gnu::always_inline]] inline void AddMultipleInto(double* __restrict y, double a,
+                                                   const double* __restrict x, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) y[j] += a * x[j];
+}
+
+void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
+  AddMultipleInto(y, a, x, n);
+}
+
+using RowsProduct = void (*)(const Lanes*, std::size_t, std::size_t, const Lanes*,
+                             PerPollutant<double>*);
+using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
+
+#if defined(__x86_64__)
+
+// The eight pollutants of a state as one vector of 256 bits where the processor has such
+// registers: each lane is multiplied and added on its own, in the same order as the plain
+// kernel's two vectors of 128 bits.
+using Eight = float __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void LoadLanes(Eight& v, const Lanes& lanes) {
+  std::memcpy(&v, lanes.data(), sizeof v);
+}
+
+// One row's two running sums.
+struct RowSums {
+  Eight even = {};
+  Eight odd = {};
+  [[gnu::always_inline]] void Add(const Lanes* row, std::size_t j, const Eight& z_even,
+                                  const Eight& z_odd) {
+    Eight x;
+    LoadLanes(x, row[j]);
+    even += x * z_even;
+    LoadLanes(x, row[j + 1]);
+    odd += x * z_odd;
+  }
+  void Total(PerPollutant<double>& out) const {
+    const Eight total = even + odd;
+    for (int p = 0; p < 8; ++p) out[p] = total[p];
+  }
+};
+
+// Up to four consecutive rows at once: each pair of columns' states is loaded once for all of
+// them, which keeps the kernel from waiting on its loads.
+template <std::size_t K>
+[[gnu::target("avx")]] void SomeRowsTimesWide(const Lanes* rows, std::size_t columns,
+                                              const Lanes* z, PerPollutant<double>* out) {
+  std::array<RowSums, K> sums{};
+  Eight z_even;
+  Eight z_odd;
+  std::size_t j = 0;
+  for (; j + 2 <= columns; j += 2) {
+    LoadLanes(z_even, z[j]);
+    LoadLanes(z_odd, z[j + 1]);
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows + k * columns, j, z_even, z_odd);
+  }
+  if (j < columns) {
+    LoadLanes(z_even, z[j]);
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < K; ++k) {
+      Eight x;
+      LoadLanes(x, rows[k * columns + j]);
+      sums[k].even += x * z_even;
+    }
+  }
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < K; ++k) sums[k].Total(out[k]);
+}
+
+[[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,
+                                          const Lanes* z, PerPollutant<double>* out) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(rows + i * columns, columns, z, out + i);
+  switch (count - i) {
+    case 3:
+      SomeRowsTimesWide<3>(rows + i * columns, columns, z, out + i);
+      break;
+    case 2:
+      SomeRowsTimesWide<2>(rows + i * columns, columns, z, out + i);
+      break;
+    case 1:
+      SomeRowsTimesWide<1>(rows + i * columns, columns, z, out + i);
+      break;
+    default:
+      break;
+  }
+}
+
+[[gnu::target("avx")]] void AddMultipleWide(double* y, double a, const double* x, std::size_t n) {
+  AddMultipleInto(y, a, x, n);
+}
+
+// Every x86-64 processor has SSE2; the 256-bit registers only where it says so.
+const bool kHasWideRegisters = __builtin_cpu_supports("avx");
+const RowsProduct kRowsProduct = kHasWideRegisters ? RowsTimesWide : RowsTimesPlain;
+const AddMultipleKernel kAddMultiple = kHasWideRegisters ? AddMultipleWide : AddMultiplePlain;
+
+#else
+
+// Elsewhere the kernels of 128-bit vectors, the width of arm64's registers.
+const RowsProduct kRowsProduct = RowsTimesPlain;
+const AddMultipleKernel kAddMultiple = AddMultiplePlain;
+
+#endif
+
+}  // namespace
+
+void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
+               const std::vector<Lanes>& z, PerPollutant<double>* out) {
+  kRowsProduct(rows, count, columns, z.data(), out);
+}
+
+PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z) {
+  PerPollutant<double> out;
+  RowsTimes(row, 1, columns, z, &out);
+  return out;
+}
+
+void AddMultiple(std::span<double> y, double a, std::span<const double> x) {
+  kAddMultiple(y.data(), a, x.data(), y.size());
+}
+
+void PrefetchShare(std::span<const Lanes> rows, int share) {
+  const auto* bytes = reinterpret_cast<const char*>(rows.data());
+  const std::size_t size = rows.size_bytes();
+  const std::size_t begin = size * static_cast<std::size_t>(share) / kPrefetchShares;
+  const std::size_t end = size * static_cast<std::size_t>(share + 1) / kPrefetchShares;
+  constexpr std::size_t kLine = 64;
+  for (std::size_t at = begin; at < end; at += kLine) __builtin_prefetch(bytes + at, 0, 2);
+}
+
+}  // namespace quarn

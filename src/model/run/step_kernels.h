@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "model/records/records.h"
+
+namespace quarn {
+
+// The run's vector kernels, the only processor-specific code of the model. Each has a path
+// in portable C++ (GCC's vector extensions, which every target lowers to its own registers)
+// and, on x86-64, a wider one chosen when the processor has it. Every path works element by
+// element in the same order, so that all of them give the same bits.
+
+// The pollutants' Singles of one state, side by side.
+using Lanes = PerPollutant<float>;
+
+// `count` consecutive rows (columns states wide) times the states z, for every pollutant at
+// once, into out[0..count).
+void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
+               const std::vector<Lanes>& z, PerPollutant<double>* out);
+
+// A row times the states z.
+PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z);
+
+// y += a x, element by element, as wide as the processor allows and with the same bits.
+void AddMultiple(std::span<double> y, double a, std::span<const double> x);
+
+// The rows of a system met next are brought in over this many chained steps.
+inline constexpr int kPrefetchShares = 8;
+
+// Share `share` of kPrefetchShares of the rows' bytes, into the second-level cache: a hint
+// that changes nothing the run computes.
+void PrefetchShare(std::span<const Lanes> rows, int share);
+
+// Two pollutants' worth of doubles, and their comparisons' masks: what one register holds on
+// every 64-bit processor the program builds for.
+using Wide = double __attribute__((vector_size(16)));
+using WideMask = int64_t __attribute__((vector_size(16)));
+using TwoSingles = float __attribute__((vector_size(8)));
+
+inline Wide LoadWide(const PerPollutant<double>& lanes, int pair) {
+  Wide v;
+  std::memcpy(&v, lanes.data() + 2 * pair, sizeof v);
+  return v;
+}
+
+inline void StoreWide(PerPollutant<double>& lanes, int pair, const Wide& v) {
+  std::memcpy(lanes.data() + 2 * pair, &v, sizeof v);
+}
+
+inline TwoSingles LoadSingles(const Lanes& lanes, int pair) {
+  TwoSingles v;
+  std::memcpy(&v, lanes.data() + 2 * pair, sizeof v);
+  return v;
+}
+
+// (Lanes are the pollutants' Singles, as an HVAC filter's masses are.)
+inline void StoreSingles(Lanes& lanes, int pair, const TwoSingles& v) {
+  std::memcpy(lanes.data() + 2 * pair, &v, sizeof v);
+}
+
+inline Wide LoadWide(const Lanes& lanes, int pair) {
+  return __builtin_convertvector(LoadSingles(lanes, pair), Wide);
+}
+
+// The two lanes of a comparison's mask as bits 0 and 1 (a true lane has every bit set).
+inline int Lanes2(const WideMask& mask) {
+#if defined(__x86_64__)
+  Wide v;
+  std::memcpy(&v, &mask, sizeof v);
+  return __builtin_ia32_movmskpd(v);
+#else
+  return static_cast<int>((mask[0] & 1) | (mask[1] & 2));
+#endif
+}
+
+// |x| bit for bit as std::fabs gives it: the sign bit cleared.
+inline Wide Magnitude(const Wide& x) {
+  WideMask bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits &= std::numeric_limits<int64_t>::max();
+  Wide v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+}  // namespace quarn

@@ -1,0 +1,193 @@
+#include "model/sources/source_schedule.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "model/records/records.h"
+#include "model/run/run_clock.h"
+#include "model/sources/emission_models.h"
+#include "model/sources/spill_models.h"
+
+namespace quarn {
+namespace {
+
+// The emission of a model with a state of its own (or, for the shower, fed by the room) for
+// one pollutant, in the source's own unit per hour, from the state at the step's start. The
+// closed-form models are integrated over the step instead (MeanOverStep).
+double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source, SourceState& state,
+                     int room, int p, const EmissionStep& step) {
+  const float croom = step.room_conc[room][p];
+  const float dt = step.step;
+  switch (ModelOf(source)) {
+    case EmissionModel::MassTransfer:
+      return MassTransferEmission(source, state, p, croom, dt);
+    case EmissionModel::Paint2:
+      return Paint2Emission(source, state, p, croom, dt);
+    case EmissionModel::Shower:
+      return ShowerEmission(step.previous_room_conc[room][p], source, p);
+    case EmissionModel::VBX:
+      // Pollutant 0 is the mixture as a whole; its layer-1 mass is what the components'
+      // shares are taken of.
+      if (p == 0) return MassTransferEmission(source, state, p, croom, dt);
+      return VBXEmission(source, state, p, croom, dt, state.reservoir_mass[0]);
+    case EmissionModel::PetroleumSpill:
+      if (p == 0) return PetroleumSpillRate(source, state, croom, scenario.Pollutants);
+      return PetroleumSpillStep(source, state, p, croom, dt, scenario.Pollutants);
+    case EmissionModel::SingleSpill:
+      return SingleSpillRate(source, state, p, croom, scenario.Pollutants);
+    case EmissionModel::ExactSpill:
+      return ExactSpillRate(source, state, p, croom, scenario.Pollutants, scenario.NumPollutants);
+    default:
+      return 0;
+  }
+}
+
+// The cycle of the source in force at time t and the time it began (the first cycle i whose
+// on time, in the repeat period of t, is reached and whose off time is not): the typed times
+// plus whole periods; false when the source is off.
+bool CycleInForce(const CycleTimes& times, double t, double& began) {
+  const double period = times.period;
+  const double k = period != 0 ? std::floor(t / period) : 0.0;
+  const double offset = k * period;
+  for (int i = 1; i <= times.count; ++i) {
+    const double on = offset + times.on[i];
+    const double off = offset + times.off[i];
+    if (on <= t && t < off) {
+      began = on;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Takes what evaporated in the step off the liquid of a spill and returns the emission the
+// step may have: a rate that would take more than the liquid left takes only what is left,
+// so that a spill emits its mass and no more.
+double DepleteSpill(const ScenarioRecord& scenario, const SourceRecord& source, SourceState& state,
+                    int p, double emission, float dt) {
+  const double mw = scenario.Pollutants[p].MolWt;
+  float& mass = state.liquid_mass[p];
+  if (emission > 0 && emission * dt > mass)
+    emission = std::max(0.0F, mass) / static_cast<double>(dt);
+  mass = static_cast<float>(std::max(0.0, mass - emission * dt));
+  const EmissionModel model = ModelOf(source);
+  if (model == EmissionModel::PetroleumSpill)
+    state.moles_left[p] = static_cast<float>(MassToMoles(mass, mw));
+  if (model == EmissionModel::ExactSpill)
+    state.moles_left[p] = static_cast<float>(mass / mw / 1000.0);
+  return emission;
+}
+
+}  // namespace
+
+double RepeatPeriod(const SourceRecord& source) {
+  // Both cases spelled out: this is asked for every source at every step.
+  switch (source.CycleRepeats[0]) {
+    case 'H':
+    case 'h':
+      return 1;
+    case 'D':
+    case 'd':
+      return 24;
+    case 'W':
+    case 'w':
+      return 168;
+    case 'M':
+    case 'm':
+      return 720;
+    case 'O':
+    case 'o': {
+      // The pattern repeats with the length of its last cycle's end; a pattern that ends at
+      // 0 has no length to divide by and does not repeat.
+      const int n = CycleCount(source);
+      return n > 0 ? TypedHours(source.TimeOff[n]) : 0.0;
+    }
+    default:
+      return 0;
+  }
+}
+
+CycleTimes CycleTimesOf(const SourceRecord& source) {
+  CycleTimes times;
+  times.count = CycleCount(source);
+  times.period = RepeatPeriod(source);
+  for (int i = 1; i <= times.count; ++i) {
+    times.on[i] = TypedHours(source.TimeOn[i]);
+    times.off[i] = TypedHours(source.TimeOff[i]);
+  }
+  return times;
+}
+
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
+                             float step_size, int num_pollutants) {
+  return ScheduleForStep(t0, source, CycleTimesOf(source), state, step_size, num_pollutants);
+}
+
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                             SourceState& state, float step_size, int num_pollutants) {
+  StepSchedule schedule;
+  if (times.count == 0) return schedule;
+  state.on = false;
+  state.source_age = 0;
+  // A switch within the rounding of the time counts as reached.
+  const double reach = t0 + kSameTime;
+  if (!CycleInForce(times, reach, schedule.began)) return schedule;
+  schedule.on = true;
+  const double age = std::max(0.0, t0 - schedule.began);
+  state.source_age = static_cast<float>(age);
+  if (age < step_size && !(state.switch_on_done && state.switch_on_time == schedule.began)) {
+    ResetSourceParameters(source, state, num_pollutants);
+    state.switch_on_done = true;
+    state.switch_on_time = schedule.began;
+  }
+  state.on = true;
+  return schedule;
+}
+
+bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state, float step_size,
+                        int num_pollutants) {
+  return ScheduleForStep(t, source, state, step_size, num_pollutants).on;
+}
+
+double HeldEmission(const ScenarioRecord& scenario, const SourceRecord& source, SourceState& state,
+                    int room, int p, const EmissionStep& step) {
+  double rate = ModelEmission(scenario, source, state, room, p, step) * source.UnitFactor;
+  if (IsSpillModel(ModelOf(source)))
+    rate = DepleteSpill(scenario, source, state, p, static_cast<float>(rate), step.step);
+  return static_cast<float>(rate);
+}
+
+void ResetSourceParameters(const SourceRecord& source, SourceState& state, int num_pollutants) {
+  const EmissionModel model = ModelOf(source);
+  if (model == EmissionModel::VBX || model == EmissionModel::PetroleumSpill ||
+      model == EmissionModel::SingleSpill)
+    state.spill_area = source.Size;
+  for (int p = 0; p < std::clamp(num_pollutants, 0, kMaxPollutants); ++p) {
+    switch (model) {
+      case EmissionModel::MassTransfer:
+        state.reservoir_mass[p] = MassTransferM01(source, p);
+        state.initial_mass[p] = MassTransferM01(source, p);
+        state.layer2_mass[p] = MassTransferM02(source, p);
+        break;
+      case EmissionModel::Paint2:
+        state.initial_mass[p] = Paint2MVB0(source, p);
+        state.reservoir_mass[p] = state.initial_mass[p];
+        state.layer2_mass[p] = RunStartLayer2Mass(source, p);
+        break;
+      case EmissionModel::VBX:
+      case EmissionModel::PetroleumSpill:
+      case EmissionModel::SingleSpill:
+        state.initial_mass[p] = ComponentMass(source, p);
+        state.reservoir_mass[p] = state.initial_mass[p];
+        state.layer2_mass[p] = RunStartLayer2Mass(source, p);
+        state.moles_left[p] = state.initial_moles[p];
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace quarn
