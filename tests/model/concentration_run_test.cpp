@@ -841,6 +841,20 @@ TEST_F(ChangingInputsTest, TotalsCloseOverAYearAndForALayerOfALargeMass) {
   }
 }
 
+TEST_F(ChangingInputsTest, ACubicInTheRunTimeGoesOnInBlocksAndEmitsItsIntegral) {
+  // 5 + 0.2 t - 0.001 t² + 2e-6 t³ mg/h for 200 h into 10 m³ flushed by 10 m³/h, at 0.1 h:
+  // steps of constant flows go on in blocks, which carry the cubic from their start.
+  BuildingRecord b = Room(10, 10, 200, 0.1F);
+  AddModelSource(b, 6, 1, {5, 0.2F, -0.001F});
+  b.Scenario.Sources[1][1].Params[3][0] = 2e-6F;
+  ExpectFollowsTheBalance(b, 1e-4);
+  const double a2 = -0.001F;
+  const double a3 = 2e-6F;
+  const double integral = 5 * 200.0 + 0.2F / 2 * 200.0 * 200 + a2 / 3 * std::pow(200.0, 3) +
+                          a3 / 4 * std::pow(200.0, 4);
+  EXPECT_NEAR(b.Scenario.TotalEmitted[0], integral, 1e-5 * integral);
+}
+
 TEST_F(ChangingInputsTest, AFastLayerTurnsWhereTheAirPassesItsEquilibrium) {
   // A layer that follows the air fast, beside a decaying source that comes on at 5 h and
   // carries the air past its equilibrium.

@@ -96,7 +96,9 @@ double Root(const F& f, double h, double f0, double fh) {
 }  // namespace
 
 struct RoomStepper::Solution {
+  double t0 = 0;
   double dt = 0;
+  PerRoom<float> share{};  // SupplyShare of each room
   StepInputs inputs;
   std::shared_ptr<StepCache::System> system;
   std::vector<PerPollutant<double>> ends;       // the coupled states at the step's end
@@ -132,6 +134,13 @@ struct RoomStepper::Block {
   // The row of a step of the block rows for each of releasing_layers_, or -1 where it has
   // none (it does not release in any pollutant).
   std::vector<int> released_rows;
+  // Where some source's rate is a cubic in the run time: the other polynomial inputs, the
+  // supply's shares, and the start of the block's stretch of kBlockSteps steps.
+  bool in_time = false;
+  std::array<RoomPollutant, 4> polynomial{};
+  PerRoom<float> share{};
+  double stretch_start = 0;
+  StepInputs scratch;
 };
 
 RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<float>& conc_per_mass,
@@ -180,7 +189,9 @@ void RoomStepper::StartState(const Solution& solution, int p, const State& run,
   for (int power = 0; power <= layout_.degree; ++power) {
     if (power > 0) factorial *= power;
     for (int r = 1; r <= layout_.rooms; ++r)
-      z[layout_.InputIndex(power, r)] = factorial * solution.inputs.polynomial[power][r][p];
+      z[layout_.InputIndex(power, r)] =
+          factorial * static_cast<float>(solution.inputs.polynomial[power][r][p] +
+                                         solution.inputs.in_time[power][r][p]);
   }
   for (std::size_t i = 0; i < layout_.modes.size(); ++i)
     z[layout_.ModeIndex(static_cast<int>(i))] = solution.inputs.modes[i][p];
@@ -193,9 +204,10 @@ void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, So
   const HVACMixing& mixing = run.mixing;
   const int np = PollutantCount(building.Scenario);
   const int rooms = layout_.rooms;
+  sol.t0 = t0;
   sol.dt = dt;
   SystemKey key = MakeSystemKey(terms.loss_coefficient, flows, mixing);
-  PerRoom<float> share{};
+  PerRoom<float>& share = sol.share;
   for (int q = 1; q <= rooms; ++q) share[q] = SupplyShare(building, key, q);
   sol.inputs = step_sources_.Inputs(t0, dt, run.arrays.room_conc, share, run.sources);
   // The outdoor air and what of the HVAC supply does not come from the rooms.
@@ -489,6 +501,7 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
   SinkMasses& sinks = run.sinks;
   const int np = PollutantCount(s);
   PerPollutant<double> emitted = sol.inputs.emitted;
+  for (int p = 0; p < np; ++p) emitted[p] += sol.inputs.in_time_emitted[p];
   const bool moved = CommitRooms(run, sol, sol.inputs.showers_on, emitted);
   PerPollutant<double> in_sinks{};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
@@ -566,6 +579,10 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   block.system = sol.system;
   block.key = sol.system->key;
   block.emitted = sol.inputs.emitted;
+  block.in_time = sol.inputs.has_in_time;
+  block.polynomial = sol.inputs.polynomial;
+  block.share = sol.share;
+  block.stretch_start = sol.t0;
   block.showers_on = sol.inputs.showers_on;
   block.layers_on = sol.inputs.layers_on;
   block.modes = sol.mode_ends;
@@ -644,7 +661,7 @@ void RoomStepper::SetModeStates() {
   }
 }
 
-void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& rows) {
+void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& rows, double t) {
   Block& block = *block_;
   const int np = PollutantCount(building.Scenario);
   const auto columns = static_cast<std::size_t>(rows.columns);
@@ -656,7 +673,27 @@ void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
     for (int p = 0; p < np; ++p)
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
   SetModeStates();
+  if (block.in_time) InTimeAt(t);
+  block.stretch_start = t;
   BeginBlockAt(building, rows);
+}
+
+PerPollutant<double> RoomStepper::InTimeAt(double t) {
+  Block& block = *block_;
+  StepInputs& in = block.scratch;
+  step_sources_.InTime(t, block.dt, block.share, in);
+  double factorial = 1;
+  for (int power = 0; power <= layout_.degree; ++power) {
+    if (power > 0) factorial *= power;
+    for (int r = 1; r <= layout_.rooms; ++r) {
+      Lanes& z = block.state[static_cast<std::size_t>(layout_.InputIndex(power, r))];
+      // Every lane: those past the run's pollutants hold zeros throughout.
+      for (int p = 0; p < kMaxPollutants; ++p)
+        z[p] = static_cast<float>(factorial * static_cast<float>(block.polynomial[power][r][p] +
+                                                                 in.in_time[power][r][p]));
+    }
+  }
+  return in.in_time_emitted;
 }
 
 // The rows of a block's step j from the states at the block's start: the rooms' ends and
@@ -758,7 +795,7 @@ bool RoomStepper::BlockStepStaysWhole(const State& run) const {
   return true;
 }
 
-std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run) {
+std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, double t) {
   BuildingRecord& building = run.building;
   Block& block = *block_;
   ScenarioRecord& s = building.Scenario;
@@ -771,6 +808,17 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run) {
   sol.integrals.resize(static_cast<std::size_t>(n));
   released_.resize(releasing_layers_.size());
   const BlockRows* rows = nullptr;
+  // What the sources whose rate is a cubic in the run time emit over the step; a chained step
+  // also reads their inputs at its start.
+  PerPollutant<double> in_time_emitted{};
+  if (block.in_time) {
+    if (block.chained) {
+      in_time_emitted = InTimeAt(t);
+    } else {
+      step_sources_.InTime(t, block.dt, block.share, block.scratch);
+      in_time_emitted = block.scratch.in_time_emitted;
+    }
+  }
   if (block.chained) {
     ChainValues(building, single);
     // A chained block lasts until the inputs change, often to a system met before: its rows
@@ -783,7 +831,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run) {
     }
   } else {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
-    if (block.steps == kBlockSteps) NextBlock(building, *rows);
+    if (block.steps == kBlockSteps) NextBlock(building, *rows, t);
     BlockValues(building, *rows, block.steps + 1);
   }
   // Something that would change the system within the step ends the block before it: the
@@ -793,6 +841,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run) {
   Outcome outcome;
   outcome.taken = block.dt;
   PerPollutant<double> emitted = block.emitted;
+  for (int p = 0; p < np; ++p) emitted[p] += in_time_emitted[p];
   outcome.moved = CommitRooms(run, sol, block.showers_on, emitted);
   if (block.chained) {
     CommitChainedStates(building, emitted);
@@ -880,11 +929,13 @@ void RoomStepper::EndBlock(const State& run) {
   // The coupled states where the block stands: over the whole block at once, or step by step
   // from its start (a chained block's states are always where its last step left them).
   if (!block.chained && block.steps == kBlockSteps)
-    NextBlock(building, cache_.Block(*block.system, building, layout_, np, block.dt));
+    NextBlock(building, cache_.Block(*block.system, building, layout_, np, block.dt),
+              block.stretch_start + kBlockSteps * block.dt);
   std::vector<Lanes>& z = block.state;
   std::vector<PerPollutant<double>> ends(coupled);
   if (block.steps > 0) {
     for (int step = 0; step < block.steps; ++step) {
+      if (block.in_time && step > 0) InTimeAt(block.stretch_start + step * block.dt);
       RowsTimes(single.ends.data(), coupled, columns, z, ends.data());
       for (std::size_t i = 0; i < coupled; ++i)
         for (int p = 0; p < np; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
@@ -924,7 +975,7 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
       return outcome;
     }
   if (ContinuesBlock(run, step))
-    if (const std::optional<Outcome> taken = BlockStep(run)) return *taken;
+    if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
   EndBlock(run);
   step_sources_.Schedule(step.start, step.step_size, arrays.conc, run.sources);
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, run.sources);

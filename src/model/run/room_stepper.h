@@ -99,7 +99,11 @@ class RoomStepper {
   struct Block;
   bool ContinuesBlock(const State& run, const Step& step) const;
   // The block's next step, or nothing where something would change its system within it.
-  std::optional<Outcome> BlockStep(const State& run);
+  std::optional<Outcome> BlockStep(const State& run, double t);
+  // Sets the polynomial inputs of the block's states to what they are at time t, where a
+  // source's rate is a cubic in the run time, and gives what those sources emit over the step
+  // from t.
+  PerPollutant<double> InTimeAt(double t);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const BuildingRecord& building, const StepRows& single);
@@ -110,7 +114,7 @@ class RoomStepper {
   void SetModeStates();
   void SetLayerChecks(const BuildingRecord& building);
   void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
-  void NextBlock(const BuildingRecord& building, const BlockRows& rows);
+  void NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   void EndBlock(const State& run);
 
   StateLayout layout_;

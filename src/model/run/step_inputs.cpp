@@ -236,20 +236,58 @@ void StepSources::AddHeld(double dt, Held& held, const RoomPollutant& conc,
   }
 }
 
+void StepSources::AddToRooms(RoomPollutant& into, int room, int p, double value,
+                             const PerRoom<float>& share) const {
+  if (room >= 1) {
+    into[room][p] += static_cast<float>(value / building_.RoomList[room].Volume);
+    return;
+  }
+  for (int q = 1; q <= layout_.rooms; ++q) into[q][p] += static_cast<float>(share[q] * value);
+}
+
+void StepSources::InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const {
+  const ScenarioRecord& s = building_.Scenario;
+  in.in_time = {};
+  in.in_time_emitted = {};
+  in.has_in_time = false;
+  const auto add = [&](int power, int room, int p, double value) {
+    AddToRooms(in.in_time[power], room, p, value, share);
+  };
+  for (int r = 0; r <= layout_.rooms; ++r) {
+    for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
+      const SourceRecord& source = s.Sources[r][k];
+      if (!on_[r][k] || ModelOf(source) != EmissionModel::Polyfit) continue;
+      in.has_in_time = true;
+      for (int p = 0; p < pollutants_; ++p) {
+        // The cubic in the run time, about the step's start.
+        const float a0 = PolyfitCoefficient(source, 0, p);
+        const float a1 = PolyfitCoefficient(source, 1, p);
+        const float a2 = PolyfitCoefficient(source, 2, p);
+        const float a3 = PolyfitCoefficient(source, 3, p);
+        const double t = t0;
+        const std::array<double, 4> c = {a0 + t * (a1 + t * (a2 + t * a3)),
+                                         a1 + t * (2 * a2 + 3 * t * a3), a2 + 3 * t * a3, a3};
+        const double unit = source.Size * PerSourceUnit(source, conc_per_mass_[p]);
+        double emitted = 0;
+        double power = dt;  // dt^(j + 1)
+        for (int j = 0; j <= (layout_.degree > 0 ? 3 : 0); ++j, power *= dt) {
+          if (c[j] == 0) continue;
+          add(j, r, p, c[j] * unit);
+          emitted += c[j] * power / (j + 1);
+        }
+        in.in_time_emitted[p] += emitted * source.Size * source.UnitFactor;
+      }
+    }
+  }
+}
+
 StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
                                const PerRoom<float>& share, const SourceStates& states) {
   const ScenarioRecord& s = building_.Scenario;
   StepInputs in;
   held_.clear();
-  // Adds value (concentration × m³ per hour per hour^power) to what room `room` receives, or
-  // through the HVAC supply to every room it reaches.
   const auto add = [&](int power, int room, int p, double value) {
-    if (room >= 1) {
-      in.polynomial[power][room][p] += static_cast<float>(value / building_.RoomList[room].Volume);
-      return;
-    }
-    for (int q = 1; q <= layout_.rooms; ++q)
-      in.polynomial[power][q][p] += static_cast<float>(share[q] * value);
+    AddToRooms(in.polynomial[power], room, p, value, share);
   };
   for (int r = 0; r <= layout_.rooms; ++r) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
@@ -258,27 +296,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
       const double age = std::max(0.0, t0 - began_[r][k]);
       switch (ModelOf(source)) {
         case EmissionModel::Polyfit:
-          for (int p = 0; p < pollutants_; ++p) {
-            // The cubic in the run time, about the step's start.
-            const float a0 = PolyfitCoefficient(source, 0, p);
-            const float a1 = PolyfitCoefficient(source, 1, p);
-            const float a2 = PolyfitCoefficient(source, 2, p);
-            const float a3 = PolyfitCoefficient(source, 3, p);
-            const double t = t0;
-            const std::array<double, 4> c = {a0 + t * (a1 + t * (a2 + t * a3)),
-                                             a1 + t * (2 * a2 + 3 * t * a3), a2 + 3 * t * a3, a3};
-            const double unit = source.Size * PerSourceUnit(source, conc_per_mass_[p]);
-            double emitted = 0;
-            double power = dt;  // dt^(j + 1)
-            for (int j = 0; j <= (layout_.degree > 0 ? 3 : 0); ++j, power *= dt) {
-              if (c[j] == 0) continue;
-              if (j > 0) in.steady = false;
-              add(j, r, p, c[j] * unit);
-              emitted += c[j] * power / (j + 1);
-            }
-            in.emitted[p] += emitted * source.Size * source.UnitFactor;
-          }
-          break;
+          break;  // apart, in InTime
         case EmissionModel::Paint1:
         case EmissionModel::RT:
           for (int p = 0; p < pollutants_; ++p) {
@@ -332,6 +350,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
       }
     }
   }
+  InTime(t0, dt, share, in);
   in.modes.assign(layout_.modes.size(), PerPollutant<double>{});
   for (std::size_t i = 0; i < layout_.modes.size(); ++i) {
     const auto [room, slot, term] = layout_.modes[i];

@@ -25,8 +25,15 @@ struct StepInputs {
   // What the polynomial and held inputs emit over the step, in the scenario's mass unit; what
   // the layers, modes and showers emit follows from the step's solution.
   PerPollutant<double> emitted{};
-  // Nothing but constants and modes: the next steps of the grid have the same inputs until
-  // something changes (no cubic, no polynomial in the run time, no held rate).
+  // What the sources whose rate is a cubic in the run time (Polyfit) give, apart from the
+  // rest: the chain of the polynomial inputs carries them exactly from step to step, so that
+  // they keep the steps steady, and a block of steps looks them up again where it needs them.
+  // A room receives the sum of polynomial and in_time.
+  std::array<RoomPollutant, 4> in_time{};
+  PerPollutant<double> in_time_emitted{};
+  bool has_in_time = false;
+  // Nothing but constants, modes and cubics in the run time: the next steps of the grid have
+  // the same inputs until something changes (no fitted cubic, no held rate).
   bool steady = true;
 };
 
@@ -48,6 +55,9 @@ class StepSources {
   // the states, which Commit keeps.
   StepInputs Inputs(double t0, double dt, const RoomPollutant& conc, const PerRoom<float>& share,
                     const SourceStates& states);
+  // Sets in's in_time, in_time_emitted and has_in_time for the step [t0, t0 + dt], from the
+  // sources that Schedule found on.
+  void InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const;
   // The step was taken as Inputs last gave it: the held sources keep their advanced states
   // and the decaying inputs carry on from their values at its end.
   void Commit(SourceStates& states, const std::vector<PerPollutant<double>>& modes_at_end);
@@ -63,6 +73,10 @@ class StepSources {
   static std::size_t Index(int layer, int p) {
     return static_cast<std::size_t>(layer) * kMaxPollutants + static_cast<std::size_t>(p);
   }
+  // Adds value (concentration × m³ per hour per hour^power) to what room `room` receives, or
+  // through the HVAC supply to every room it reaches.
+  void AddToRooms(RoomPollutant& into, int room, int p, double value,
+                  const PerRoom<float>& share) const;
   struct Held;
   // A held source's rate at the step's start, as a constant input over the step; its state
   // advances by the step.
