@@ -841,7 +841,7 @@ TEST_F(ChangingInputsTest, TotalsCloseOverAYearAndForALayerOfALargeMass) {
   }
 }
 
-TEST_F(ChangingInputsTest, ACubicInTheRunTimeGoesOnInBlocksAndEmitsItsIntegral) {
+TEST_F(ChangingInputsTest, RatesOfTimeAloneGoOnInBlocksAndEmitTheirIntegral) {
   // 5 + 0.2 t - 0.001 t² + 2e-6 t³ mg/h for 200 h into 10 m³ flushed by 10 m³/h, at 0.1 h:
   // steps of constant flows go on in blocks, which carry the cubic from their start.
   BuildingRecord b = Room(10, 10, 200, 0.1F);
@@ -853,6 +853,12 @@ TEST_F(ChangingInputsTest, ACubicInTheRunTimeGoesOnInBlocksAndEmitsItsIntegral) 
   const double integral = 5 * 200.0 + 0.2F / 2 * 200.0 * 200 + a2 / 3 * std::pow(200.0, 3) +
                           a3 / 4 * std::pow(200.0, 4);
   EXPECT_NEAR(b.Scenario.TotalEmitted[0], integral, 1e-5 * integral);
+  // Paint1, 5 / (1 + 0.05 a) mg/h: the blocks fit its cubic as the steps did, ln(11) / 0.01 mg.
+  BuildingRecord paint = Room(10, 10, 200, 0.1F);
+  AddModelSource(paint, 2, 1, {5, 0.01F, 0});
+  ExpectFollowsTheBalance(paint, 1e-4);
+  const double painted = std::log1p(5.0 * 0.01F * 200) / 0.01F;
+  EXPECT_NEAR(paint.Scenario.TotalEmitted[0], painted, 1e-5 * painted);
 }
 
 TEST_F(ChangingInputsTest, AFastLayerTurnsWhereTheAirPassesItsEquilibrium) {

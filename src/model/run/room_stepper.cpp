@@ -134,8 +134,9 @@ struct RoomStepper::Block {
   // The row of a step of the block rows for each of releasing_layers_, or -1 where it has
   // none (it does not release in any pollutant).
   std::vector<int> released_rows;
-  // Where some source's rate is a cubic in the run time: the other polynomial inputs, the
-  // supply's shares, and the start of the block's stretch of kBlockSteps steps.
+  // Where some source's rate is a function of time alone: the other polynomial inputs, the
+  // supply's shares, and the start of the block's stretch of kBlockSteps steps. A block with a
+  // cubic fitted to a rate is chained: each of its steps fits its own.
   bool in_time = false;
   std::array<RoomPollutant, 4> polynomial{};
   PerRoom<float> share{};
@@ -678,10 +679,10 @@ void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
   BeginBlockAt(building, rows);
 }
 
-PerPollutant<double> RoomStepper::InTimeAt(double t) {
+std::optional<PerPollutant<double>> RoomStepper::InTimeAt(double t) {
   Block& block = *block_;
   StepInputs& in = block.scratch;
-  step_sources_.InTime(t, block.dt, block.share, in);
+  if (!step_sources_.InTime(t, block.dt, block.share, in)) return std::nullopt;
   double factorial = 1;
   for (int power = 0; power <= layout_.degree; ++power) {
     if (power > 0) factorial *= power;
@@ -808,12 +809,15 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   sol.integrals.resize(static_cast<std::size_t>(n));
   released_.resize(releasing_layers_.size());
   const BlockRows* rows = nullptr;
-  // What the sources whose rate is a cubic in the run time emit over the step; a chained step
-  // also reads their inputs at its start.
+  // What the sources whose rate is a function of time alone emit over the step; a chained
+  // step also reads their inputs at its start, and ends the block where a fitted cubic would
+  // have the step shortened.
   PerPollutant<double> in_time_emitted{};
   if (block.in_time) {
     if (block.chained) {
-      in_time_emitted = InTimeAt(t);
+      const std::optional<PerPollutant<double>> given = InTimeAt(t);
+      if (!given) return std::nullopt;
+      in_time_emitted = *given;
     } else {
       step_sources_.InTime(t, block.dt, block.share, block.scratch);
       in_time_emitted = block.scratch.in_time_emitted;
@@ -1035,7 +1039,7 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   // meeting for little.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
   if (regular && events.empty() && !turned && sol.inputs.steady)
-    StartBlock(building, sol, !lasting);
+    StartBlock(building, sol, !lasting || sol.inputs.fitted);
   return outcome;
 }
 

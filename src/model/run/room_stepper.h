@@ -100,10 +100,10 @@ class RoomStepper {
   bool ContinuesBlock(const State& run, const Step& step) const;
   // The block's next step, or nothing where something would change its system within it.
   std::optional<Outcome> BlockStep(const State& run, double t);
-  // Sets the polynomial inputs of the block's states to what they are at time t, where a
-  // source's rate is a cubic in the run time, and gives what those sources emit over the step
-  // from t.
-  PerPollutant<double> InTimeAt(double t);
+  // Sets the polynomial inputs of the block's states to what they are over the step from t,
+  // where a source's rate is a function of time alone, and gives what those sources emit over
+  // it; nothing where a cubic fitted to a rate does not follow it over the whole step.
+  std::optional<PerPollutant<double>> InTimeAt(double t);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const BuildingRecord& building, const StepRows& single);

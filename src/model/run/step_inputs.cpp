@@ -245,18 +245,51 @@ void StepSources::AddToRooms(RoomPollutant& into, int room, int p, double value,
   for (int q = 1; q <= layout_.rooms; ++q) into[q][p] += static_cast<float>(share[q] * value);
 }
 
-void StepSources::InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const {
+bool StepSources::AddFitted(double t0, double dt, int r, int k, const PerRoom<float>& share,
+                            StepInputs& in) const {
+  const SourceRecord& source = building_.Scenario.Sources[r][k];
+  const double age = std::max(0.0, t0 - began_[r][k]);
+  bool close = true;
+  for (int p = 0; p < pollutants_; ++p) {
+    if (ModelOf(source) == EmissionModel::RT && age + dt / 2 < kRTFirstAge) continue;
+    const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
+    // Limit fitted the cubic of this step already, unless another source cut it.
+    const Fit& fitted = fits_[FitIndex(r, k, p)];
+    std::array<double, 4> c = fitted.c;
+    if (fitted.t0 != t0 || fitted.h != dt) {
+      const Cubic cubic = FitCubic(rate, dt);
+      c = cubic.c;
+      close = close && cubic.close;
+    }
+    const double unit = PerSourceUnit(source, conc_per_mass_[p]);
+    for (int j = 0; j < 4; ++j) AddToRooms(in.in_time[j], r, p, c[j] * unit, share);
+    const double mean = ModelOf(source) == EmissionModel::RT ? RTMeanRate(source, p, age, dt)
+                                                             : Paint1MeanRate(source, p, age, dt);
+    in.in_time_emitted[p] += mean * dt * source.UnitFactor;
+  }
+  return close;
+}
+
+bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const {
   const ScenarioRecord& s = building_.Scenario;
   in.in_time = {};
   in.in_time_emitted = {};
   in.has_in_time = false;
+  in.fitted = false;
+  bool close = true;
   const auto add = [&](int power, int room, int p, double value) {
     AddToRooms(in.in_time[power], room, p, value, share);
   };
   for (int r = 0; r <= layout_.rooms; ++r) {
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const SourceRecord& source = s.Sources[r][k];
-      if (!on_[r][k] || ModelOf(source) != EmissionModel::Polyfit) continue;
+      if (!on_[r][k]) continue;
+      if (IsCubicFitModel(ModelOf(source))) {
+        in.has_in_time = in.fitted = true;
+        close = AddFitted(t0, dt, r, k, share, in) && close;
+        continue;
+      }
+      if (ModelOf(source) != EmissionModel::Polyfit) continue;
       in.has_in_time = true;
       for (int p = 0; p < pollutants_; ++p) {
         // The cubic in the run time, about the step's start.
@@ -279,6 +312,7 @@ void StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
       }
     }
   }
+  return close;
 }
 
 StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
@@ -293,28 +327,12 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       if (!on_[r][k]) continue;
       const SourceRecord& source = s.Sources[r][k];
-      const double age = std::max(0.0, t0 - began_[r][k]);
       switch (ModelOf(source)) {
         case EmissionModel::Polyfit:
           break;  // apart, in InTime
         case EmissionModel::Paint1:
         case EmissionModel::RT:
-          for (int p = 0; p < pollutants_; ++p) {
-            if (ModelOf(source) == EmissionModel::RT && age + dt / 2 < kRTFirstAge) continue;
-            const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
-            // Limit fitted the cubic of this step already, unless another source cut it.
-            const Fit& fitted = fits_[FitIndex(r, k, p)];
-            const std::array<double, 4> c =
-                fitted.t0 == t0 && fitted.h == dt ? fitted.c : FitCubic(rate, dt).c;
-            in.steady = false;
-            const double unit = PerSourceUnit(source, conc_per_mass_[p]);
-            for (int j = 0; j < 4; ++j) add(j, r, p, c[j] * unit);
-            const double mean = ModelOf(source) == EmissionModel::RT
-                                    ? RTMeanRate(source, p, age, dt)
-                                    : Paint1MeanRate(source, p, age, dt);
-            in.emitted[p] += mean * dt * source.UnitFactor;
-          }
-          break;
+          break;  // apart, in InTime
         case EmissionModel::Shower:
           for (int p = 0; p < pollutants_; ++p) {
             const double transfer = ShowerTransfer(source, p);

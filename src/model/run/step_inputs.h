@@ -25,15 +25,17 @@ struct StepInputs {
   // What the polynomial and held inputs emit over the step, in the scenario's mass unit; what
   // the layers, modes and showers emit follows from the step's solution.
   PerPollutant<double> emitted{};
-  // What the sources whose rate is a cubic in the run time (Polyfit) give, apart from the
-  // rest: the chain of the polynomial inputs carries them exactly from step to step, so that
-  // they keep the steps steady, and a block of steps looks them up again where it needs them.
-  // A room receives the sum of polynomial and in_time.
+  // What the sources whose rate is a function of time alone give, apart from the rest: a
+  // cubic in the run time (Polyfit), or the cubic fitted over the step to a Paint1 or R/T
+  // rate. They keep the steps steady: the chain of the polynomial inputs carries a cubic in
+  // the run time exactly from step to step, and a block of steps looks them up again where it
+  // needs them (a fitted one at every step). A room receives the sum of polynomial and in_time.
   std::array<RoomPollutant, 4> in_time{};
   PerPollutant<double> in_time_emitted{};
   bool has_in_time = false;
-  // Nothing but constants, modes and cubics in the run time: the next steps of the grid have
-  // the same inputs until something changes (no fitted cubic, no held rate).
+  bool fitted = false;
+  // Nothing but constants, modes and rates that are functions of time alone: the next steps of
+  // the grid have the same inputs until something changes (no held rate).
   bool steady = true;
 };
 
@@ -55,9 +57,10 @@ class StepSources {
   // the states, which Commit keeps.
   StepInputs Inputs(double t0, double dt, const RoomPollutant& conc, const PerRoom<float>& share,
                     const SourceStates& states);
-  // Sets in's in_time, in_time_emitted and has_in_time for the step [t0, t0 + dt], from the
-  // sources that Schedule found on.
-  void InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const;
+  // Sets in's in_time, in_time_emitted, has_in_time and fitted for the step [t0, t0 + dt],
+  // from the sources that Schedule found on; false where a fitted cubic does not follow its
+  // rate over the whole step (Limit would shorten it).
+  bool InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const;
   // The step was taken as Inputs last gave it: the held sources keep their advanced states
   // and the decaying inputs carry on from their values at its end.
   void Commit(SourceStates& states, const std::vector<PerPollutant<double>>& modes_at_end);
@@ -75,6 +78,10 @@ class StepSources {
   }
   // Adds value (concentration × m³ per hour per hour^power) to what room `room` receives, or
   // through the HVAC supply to every room it reaches.
+  // What a Paint1 or R/T source of room r, slot k gives over the step, as a cubic in it;
+  // false where a cubic fitted afresh does not follow the rate over the whole step.
+  bool AddFitted(double t0, double dt, int r, int k, const PerRoom<float>& share,
+                 StepInputs& in) const;
   void AddToRooms(RoomPollutant& into, int room, int p, double value,
                   const PerRoom<float>& share) const;
   struct Held;
