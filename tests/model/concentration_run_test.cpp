@@ -859,6 +859,17 @@ TEST_F(ChangingInputsTest, RatesOfTimeAloneGoOnInBlocksAndEmitTheirIntegral) {
   ExpectFollowsTheBalance(paint, 1e-4);
   const double painted = std::log1p(5.0 * 0.01F * 200) / 0.01F;
   EXPECT_NEAR(paint.Scenario.TotalEmitted[0], painted, 1e-5 * painted);
+  // A sink beside a steep ramp, and a switch within a block: the sink's loading there is
+  // worked out step by step, each step with the ramp where it begins.
+  BuildingRecord sink = Room(10, 10, 12, 0.1F);
+  AddModelSource(sink, 6, 1, {0, 50, 0});
+  ScenarioRecord& s = sink.Scenario;
+  s.NumSinks[1] = 1;
+  s.Sinks[1][1].Area = 20;
+  s.Sinks[1][1].ka[0] = 2;
+  s.Sinks[1][1].kd[0] = 0.5F;
+  AddConstantSource(sink, 1, 10, 10.35F);
+  ExpectFollowsTheBalance(sink, 1e-4);
 }
 
 TEST_F(ChangingInputsTest, AFastLayerTurnsWhereTheAirPassesItsEquilibrium) {

@@ -135,13 +135,13 @@ struct RoomStepper::Block {
   // none (it does not release in any pollutant).
   std::vector<int> released_rows;
   // Where some source's rate is a function of time alone: the other polynomial inputs, the
-  // supply's shares, and the start of the block's stretch of kBlockSteps steps. A block with a
-  // cubic fitted to a rate is chained: each of its steps fits its own.
+  // supply's shares, and the start of the block's stretch of kBlockSteps steps, over which
+  // their cubics are fitted (a chained block fits them step by step).
   bool in_time = false;
   std::array<RoomPollutant, 4> polynomial{};
   PerRoom<float> share{};
   double stretch_start = 0;
-  StepInputs scratch;
+  StepInputs scratch;  // the rates of time alone over the stretch in hand
 };
 
 RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<float>& conc_per_mass,
@@ -610,6 +610,19 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
             : rows_of_block.Releasing(layout_.rooms, static_cast<int>(at - releasing.begin())));
   }
   block.state = lanes_;
+  if (block.in_time) {
+    // A stretch begins where the step just taken ends, with cubics over all of it: the one of
+    // that step would carry a fitted rate past the step.
+    PerPollutant<double> given_already{};
+    CommitChainedStates(building, given_already);
+    SetModeStates();
+    if (!BeginStretch(building, rows_of_block, sol.t0 + sol.dt)) {
+      block.chained = true;
+      block.steps = 0;
+      block.chained_steps = 0;
+    }
+    return;
+  }
   BeginBlockAt(building, rows_of_block);
   // The step just taken is the block's first.
   block.steps = 1;
@@ -662,7 +675,7 @@ void RoomStepper::SetModeStates() {
   }
 }
 
-void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& rows, double t) {
+bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& rows, double t) {
   Block& block = *block_;
   const int np = PollutantCount(building.Scenario);
   const auto columns = static_cast<std::size_t>(rows.columns);
@@ -674,9 +687,46 @@ void RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
     for (int p = 0; p < np; ++p)
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
   SetModeStates();
-  if (block.in_time) InTimeAt(t);
+  block.steps = 0;
+  if (block.in_time) return BeginStretch(building, rows, t);
   block.stretch_start = t;
   BeginBlockAt(building, rows);
+  return true;
+}
+
+bool RoomStepper::BeginStretch(const BuildingRecord& building, const BlockRows& rows, double t) {
+  Block& block = *block_;
+  const double dt = block.dt;
+  block.dt = kBlockSteps * dt;
+  const bool close = InTimeAt(t).has_value();
+  block.dt = dt;
+  if (!close) return false;
+  block.stretch_start = t;
+  BeginBlockAt(building, rows);
+  return true;
+}
+
+void RoomStepper::StretchInputsAt(double s) {
+  Block& block = *block_;
+  const StepInputs& in = block.scratch;
+  // Coefficient j at s of the cubic sum over k of a_k (s + x)^k: the sum of C(k, j) a_k s^(k-j).
+  constexpr std::array<std::array<double, 4>, 4> kChoose = {
+      {{1, 1, 1, 1}, {0, 1, 2, 3}, {0, 0, 1, 3}, {0, 0, 0, 1}}};
+  double factorial = 1;
+  for (int j = 0; j <= layout_.degree; ++j) {
+    if (j > 0) factorial *= j;
+    for (int r = 1; r <= layout_.rooms; ++r) {
+      Lanes& z = block.state[static_cast<std::size_t>(layout_.InputIndex(j, r))];
+      for (int p = 0; p < kMaxPollutants; ++p) {
+        double a = 0;
+        double power = 1;  // s^(k - j)
+        for (int k = j; k <= layout_.degree; ++k, power *= s)
+          a += kChoose[j][k] * power *
+               static_cast<float>(block.polynomial[k][r][p] + in.in_time[k][r][p]);
+        z[p] = static_cast<float>(factorial * a);
+      }
+    }
+  }
 }
 
 std::optional<PerPollutant<double>> RoomStepper::InTimeAt(double t) {
@@ -818,9 +868,9 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
       const std::optional<PerPollutant<double>> given = InTimeAt(t);
       if (!given) return std::nullopt;
       in_time_emitted = *given;
-    } else {
-      step_sources_.InTime(t, block.dt, block.share, block.scratch);
-      in_time_emitted = block.scratch.in_time_emitted;
+    } else if (block.steps == kBlockSteps) {
+      rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
+      if (!NextBlock(building, *rows, t)) return std::nullopt;
     }
   }
   if (block.chained) {
@@ -837,6 +887,17 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
     if (block.steps == kBlockSteps) NextBlock(building, *rows, t);
     BlockValues(building, *rows, block.steps + 1);
+    if (block.in_time) {
+      // The stretch's rates over the step: their cubic's integral from (j - 1) dt to j dt.
+      const double from = block.steps * block.dt;
+      const double to = from + block.dt;
+      double from_power = from;
+      double to_power = to;
+      for (int k = 0; k < 4; ++k, from_power *= from, to_power *= to)
+        for (int p = 0; p < np; ++p)
+          in_time_emitted[p] +=
+              block.scratch.in_time_rate[k][p] * (to_power - from_power) / (k + 1);
+    }
   }
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start.
@@ -933,13 +994,14 @@ void RoomStepper::EndBlock(const State& run) {
   // The coupled states where the block stands: over the whole block at once, or step by step
   // from its start (a chained block's states are always where its last step left them).
   if (!block.chained && block.steps == kBlockSteps)
-    NextBlock(building, cache_.Block(*block.system, building, layout_, np, block.dt),
-              block.stretch_start + kBlockSteps * block.dt);
+    // (Where a stretch would not follow its rates past here, the states stand here already.)
+    (void)NextBlock(building, cache_.Block(*block.system, building, layout_, np, block.dt),
+                    block.stretch_start + kBlockSteps * block.dt);
   std::vector<Lanes>& z = block.state;
   std::vector<PerPollutant<double>> ends(coupled);
   if (block.steps > 0) {
     for (int step = 0; step < block.steps; ++step) {
-      if (block.in_time && step > 0) InTimeAt(block.stretch_start + step * block.dt);
+      if (block.in_time && step > 0) StretchInputsAt(step * block.dt);
       RowsTimes(single.ends.data(), coupled, columns, z, ends.data());
       for (std::size_t i = 0; i < coupled; ++i)
         for (int p = 0; p < np; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
@@ -1039,7 +1101,7 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   // meeting for little.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
   if (regular && events.empty() && !turned && sol.inputs.steady)
-    StartBlock(building, sol, !lasting || sol.inputs.fitted);
+    StartBlock(building, sol, !lasting);
   return outcome;
 }
 

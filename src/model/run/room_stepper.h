@@ -104,6 +104,11 @@ class RoomStepper {
   // where a source's rate is a function of time alone, and gives what those sources emit over
   // it; nothing where a cubic fitted to a rate does not follow it over the whole step.
   std::optional<PerPollutant<double>> InTimeAt(double t);
+  // Begins a stretch of kBlockSteps steps at t, with the cubics of the rates of time alone
+  // over all of it; false where a fitted one does not follow its rate that far.
+  bool BeginStretch(const BuildingRecord& building, const BlockRows& rows, double t);
+  // The polynomial inputs of the block's states at s into its stretch.
+  void StretchInputsAt(double s);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const BuildingRecord& building, const StepRows& single);
@@ -114,7 +119,7 @@ class RoomStepper {
   void SetModeStates();
   void SetLayerChecks(const BuildingRecord& building);
   void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
-  void NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
+  bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   void EndBlock(const State& run);
 
   StateLayout layout_;

@@ -262,7 +262,10 @@ bool StepSources::AddFitted(double t0, double dt, int r, int k, const PerRoom<fl
       close = close && cubic.close;
     }
     const double unit = PerSourceUnit(source, conc_per_mass_[p]);
-    for (int j = 0; j < 4; ++j) AddToRooms(in.in_time[j], r, p, c[j] * unit, share);
+    for (int j = 0; j < 4; ++j) {
+      AddToRooms(in.in_time[j], r, p, c[j] * unit, share);
+      in.in_time_rate[j][p] += c[j] * source.UnitFactor;
+    }
     const double mean = ModelOf(source) == EmissionModel::RT ? RTMeanRate(source, p, age, dt)
                                                              : Paint1MeanRate(source, p, age, dt);
     in.in_time_emitted[p] += mean * dt * source.UnitFactor;
@@ -274,6 +277,7 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
   const ScenarioRecord& s = building_.Scenario;
   in.in_time = {};
   in.in_time_emitted = {};
+  in.in_time_rate = {};
   in.has_in_time = false;
   in.fitted = false;
   bool close = true;
@@ -307,6 +311,7 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
           if (c[j] == 0) continue;
           add(j, r, p, c[j] * unit);
           emitted += c[j] * power / (j + 1);
+          in.in_time_rate[j][p] += c[j] * source.Size * source.UnitFactor;
         }
         in.in_time_emitted[p] += emitted * source.Size * source.UnitFactor;
       }

@@ -32,6 +32,9 @@ struct StepInputs {
   // needs them (a fitted one at every step). A room receives the sum of polynomial and in_time.
   std::array<RoomPollutant, 4> in_time{};
   PerPollutant<double> in_time_emitted{};
+  // Their emission rate as a cubic in the time s since the step's start: coefficient j of
+  // s^j, in the scenario's mass unit per hour.
+  std::array<PerPollutant<double>, 4> in_time_rate{};
   bool has_in_time = false;
   bool fitted = false;
   // Nothing but constants, modes and rates that are functions of time alone: the next steps of
