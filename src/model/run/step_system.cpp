@@ -129,7 +129,13 @@ StateLayout MakeStateLayout(const BuildingRecord& building) {
         for (int term = 0; term < 3; ++term)
           if (TermInUse(s, source, term)) layout.modes.push_back({r, k, term});
       }
-      if (NeedsCubic(s, source)) layout.degree = 3;
+      if (NeedsCubic(s, source)) {
+        layout.degree = 3;
+        if (r >= 1)
+          layout.cubic[static_cast<std::size_t>(r)] = true;
+        else
+          layout.cubic.fill(true);
+      }
     }
   }
   return layout;
@@ -438,6 +444,12 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
   };
   mark(out.steps);
   mark(out.block_end);
+  // A power above the constant of a room without a cubic input is 0 in every state a block
+  // starts from.
+  for (int power = 1; power <= layout.degree; ++power)
+    for (int r = 1; r <= layout.rooms; ++r)
+      if (!layout.cubic[static_cast<std::size_t>(r)])
+        read[static_cast<std::size_t>(layout.InputIndex(power, r))] = false;
   for (std::size_t c = 0; c < columns; ++c)
     if (read[c]) out.live.push_back(static_cast<int>(c));
   const auto compact = [&](std::vector<Lanes>& rows) {

@@ -48,6 +48,10 @@ struct StateLayout {
   std::vector<LayerState> layers;
   std::vector<ModeState> modes;
   int degree = 0;  // highest power of the polynomial inputs
+  // The rooms whose polynomial inputs may rise above a constant: those of a source that needs
+  // a cubic, and every room where such a source is in the HVAC system. The others' higher
+  // powers stay 0 throughout the run.
+  std::array<bool, kRoomSlots> cubic{};
 
   int SinkIndex(int i) const { return rooms + i; }
   int LayerIndex(int i) const { return rooms + static_cast<int>(sinks.size()) + i; }
