@@ -99,7 +99,13 @@ struct RoomStepper::Solution {
   double t0 = 0;
   double dt = 0;
   PerRoom<float> share{};  // SupplyShare of each room
+  SystemKey key;           // of the flows in force; the inputs give its layers and showers
   StepInputs inputs;
+  bool start_in_lanes = false;  // lanes_ holds the step's start
+  // Where the step went by kept rows, those of the states its events do not read, which
+  // CompleteSolution works out; and whether the rooms' integrals are among them.
+  const StepRows* rest = nullptr;
+  bool integrals_done = false;
   std::shared_ptr<StepCache::System> system;
   std::vector<PerPollutant<double>> ends;       // the coupled states at the step's end
   std::vector<PerPollutant<double>> integrals;  // the rooms' integrals over the step
@@ -207,16 +213,26 @@ void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, So
   const int rooms = layout_.rooms;
   sol.t0 = t0;
   sol.dt = dt;
-  SystemKey key = MakeSystemKey(terms.loss_coefficient, flows, mixing);
+  sol.start_in_lanes = false;
+  sol.key = MakeSystemKey(terms.loss_coefficient, flows, mixing);
   PerRoom<float>& share = sol.share;
-  for (int q = 1; q <= rooms; ++q) share[q] = SupplyShare(building, key, q);
-  sol.inputs = step_sources_.Inputs(t0, dt, run.arrays.room_conc, share, run.sources);
+  for (int q = 1; q <= rooms; ++q) share[q] = SupplyShare(building, sol.key, q);
+  step_sources_.Inputs(t0, dt, run.arrays.room_conc, share, run.sources, sol.inputs);
   // The outdoor air and what of the HVAC supply does not come from the rooms.
   for (int r = 1; r <= rooms; ++r) {
     const float supplied = flows.base_hvac_supply[r] / building.RoomList[r].Volume;
     for (int p = 0; p < np; ++p)
       sol.inputs.polynomial[0][r][p] += terms.outdoor_input[r][p] + supplied * mixing.constant[p];
   }
+  SolveSystem(run, regular, sol);
+}
+
+void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
+  const BuildingRecord& building = run.building;
+  const int np = PollutantCount(building.Scenario);
+  const int rooms = layout_.rooms;
+  const double dt = sol.dt;
+  SystemKey& key = sol.key;
   key.layers_on = sol.inputs.layers_on;
   key.showers_on = sol.inputs.showers_on;
   sol.system = cache_.Find(building, layout_, key, np, conc_per_mass_);
@@ -231,20 +247,35 @@ void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, So
   // before, as a repeating schedule cuts its steps again and again.
   const StepRows* kept = regular ? &cache_.Rows(*sol.system, layout_, np, dt)
                                  : cache_.CutRows(*sol.system, layout_, np, dt);
+  sol.rest = nullptr;
   if (kept != nullptr) {
     const StepRows& rows = *kept;
     const auto columns = static_cast<std::size_t>(rows.columns);
     std::vector<Lanes>& z = lanes_;
-    z.assign(columns, Lanes{});
-    for (int p = 0; p < np; ++p) {
-      StartState(sol, p, run, start_);
-      for (std::size_t j = 0; j < columns; ++j) z[j][p] = static_cast<float>(start_[j]);
+    // A layer's turn changes the system, not where the step starts.
+    if (!sol.start_in_lanes) {
+      z.assign(columns, Lanes{});
+      for (int p = 0; p < np; ++p) {
+        StartState(sol, p, run, start_);
+        for (std::size_t j = 0; j < columns; ++j) z[j][p] = static_cast<float>(start_[j]);
+      }
+      sol.start_in_lanes = true;
     }
-    RowsTimes(rows.ends.data(), coupled, columns, z, sol.ends.data());
-    for (std::size_t i = 0; i < coupled; ++i)
+    // The events of the step read the rooms, the layers 1 that may turn and, where a filter
+    // may fill, the integrals: the rest waits until the step is settled (CompleteSolution),
+    // as a turn at the step's start works it out again.
+    const auto row = [&](std::size_t i) {
+      RowsTimes(rows.ends.data() + i * columns, 1, columns, z, &sol.ends[i]);
       for (int p = 0; p < np; ++p) sol.ends[i][p] += z[i][p];
-    RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
-              sol.integrals.data());
+    };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rooms); ++i) row(i);
+    for (const int layer : releasing_layers_)
+      row(static_cast<std::size_t>(layout_.LayerIndex(layer)));
+    sol.rest = &rows;
+    sol.integrals_done = CapacityLimited(building.Scenario.HVACType);
+    if (sol.integrals_done)
+      RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
+                sol.integrals.data());
     for (std::size_t m = 0; m < modes; ++m)
       for (int p = 0; p < np; ++p) {
         sol.mode_ends[m][p] = rows.mode_decay[m][p] * sol.inputs.modes[m][p];
@@ -265,6 +296,29 @@ void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, So
       sol.mode_integrals[m][p] = out.integral[at];
     }
   }
+}
+
+void RoomStepper::CompleteSolution(Solution& sol) {
+  if (sol.rest == nullptr) return;
+  const StepRows& rows = *sol.rest;
+  sol.rest = nullptr;
+  const auto columns = static_cast<std::size_t>(rows.columns);
+  const std::vector<Lanes>& z = lanes_;
+  const auto rooms = static_cast<std::size_t>(layout_.rooms);
+  const auto sinks = layout_.sinks.size();
+  const auto row = [&](std::size_t i, std::size_t count) {
+    RowsTimes(rows.ends.data() + i * columns, count, columns, z, &sol.ends[i]);
+    for (std::size_t k = i; k < i + count; ++k)
+      for (int p = 0; p < kMaxPollutants; ++p) sol.ends[k][p] += z[k][p];
+  };
+  row(rooms, sinks);
+  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
+    const StateLayout::LayerState& at = layout_.layers[i];
+    if (at.layer == 1 && at.room >= 1) continue;  // among the releasing layers, done
+    row(static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i))), 1);
+  }
+  if (!sol.integrals_done)
+    RowsTimes(rows.integrals.data(), rooms, columns, z, sol.integrals.data());
 }
 
 double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vector<Event>& found) {
@@ -1049,17 +1103,29 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   Solution& sol = *solution_;
   Solve(run, step.start, dt, regular, sol);
   std::vector<Event> events;
+  turned_early_.clear();
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
   // changes the system before the step; each layer may turn so once.
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
     const double tau = FirstEvent(run, sol, events);
-    if (!early_turns_.empty()) {
-      // Layers that turn just after the step's start turn at it, and the step is worked out
-      // again; what else it found is looked for again then.
-      for (int turn : early_turns_)
-        step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+    // Layers that turn just after the step's start turn at it, and the step is worked out
+    // again; what else it found is looked for again then. A layer found to turn back after
+    // its turn sits at its equilibrium, where it exchanges next to nothing either way: it
+    // keeps its first turn, where turning it to and fro would work the step out again at
+    // every round.
+    bool flipped = false;
+    for (int turn : early_turns_) {
+      if (std::find(turned_early_.begin(), turned_early_.end(), turn) != turned_early_.end())
+        continue;
+      turned_early_.push_back(turn);
+      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+      flipped = true;
+    }
+    if (flipped) {
+      // A turn changes which layers exchange, and nothing else of the step's inputs.
       events.clear();
-      Solve(run, step.start, dt, regular, sol);
+      step_sources_.LayersOn(run.sources, sol.inputs);
+      SolveSystem(run, regular, sol);
       continue;
     }
     if (events.empty()) break;
@@ -1076,6 +1142,7 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
     events.clear();
     Solve(run, step.start, dt, regular, sol);
   }
+  CompleteSolution(sol);
   for (int r = 1; r <= rooms; ++r)
     for (int p = 0; p < np; ++p)
       if (!std::isfinite(sol.ends[static_cast<std::size_t>(r - 1)][p])) {

@@ -83,6 +83,10 @@ class RoomStepper {
   struct Solution;
   struct Event;
   void Solve(const State& run, double t0, double dt, bool regular, Solution& sol);
+  // The step of sol's inputs, from its system on: where only the layers that exchange changed.
+  void SolveSystem(const State& run, bool regular, Solution& sol);
+  // The states of a step that went by kept rows which its events did not need.
+  void CompleteSolution(Solution& sol);
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
   // Both say whether some room moved by more than the output rule's change.
@@ -130,6 +134,7 @@ class RoomStepper {
   // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;
+  std::vector<int> turned_early_;  // at the start of the step in hand
   // Kept from step to step, so that a step allocates nothing.
   std::unique_ptr<Solution> solution_;
   std::vector<double> start_;

@@ -275,7 +275,7 @@ bool StepSources::AddFitted(double t0, double dt, int r, int k, const PerRoom<fl
 
 bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const {
   const ScenarioRecord& s = building_.Scenario;
-  in.in_time = {};
+  for (int power = 0; power <= layout_.degree; ++power) in.in_time[power] = {};
   in.in_time_emitted = {};
   in.in_time_rate = {};
   in.has_in_time = false;
@@ -320,10 +320,30 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
   return close;
 }
 
-StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
-                               const PerRoom<float>& share, const SourceStates& states) {
+void StepSources::LayersOn(const SourceStates& states, StepInputs& in) const {
+  in.layers_on = {};
+  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
+    const StateLayout::LayerState& at = layout_.layers[i];
+    if (!on_[at.room][at.slot]) continue;
+    const SourceState& state = states[at.room][at.slot];
+    for (int p = 0; p < pollutants_; ++p) {
+      const float mass = at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
+      // An empty layer gives nothing and takes nothing up, as the model has it.
+      if (!(mass > 0) || (at.layer == 1 && !releasing_[Index(static_cast<int>(i), p)])) continue;
+      in.layers_on[p][i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+}
+
+void StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
+                         const PerRoom<float>& share, const SourceStates& states,
+                         StepInputs& in) {
   const ScenarioRecord& s = building_.Scenario;
-  StepInputs in;
+  // Powers above the layout's degree are never written: they stay 0 from the inputs' making.
+  for (int power = 0; power <= layout_.degree; ++power) in.polynomial[power] = {};
+  in.emitted = {};
+  in.showers_on = 0;
+  in.steady = true;
   held_.clear();
   const auto add = [&](int power, int room, int p, double value) {
     AddToRooms(in.polynomial[power], room, p, value, share);
@@ -350,19 +370,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
           if (r >= 1) in.showers_on |= uint64_t{1} << (r * 4 + k);
           break;
         case EmissionModel::MassTransfer:
-          for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-            const StateLayout::LayerState& at = layout_.layers[i];
-            if (at.room != r || at.slot != k) continue;
-            for (int p = 0; p < pollutants_; ++p) {
-              const float mass =
-                  at.layer == 1 ? states[r][k].reservoir_mass[p] : states[r][k].layer2_mass[p];
-              // An empty layer gives nothing and takes nothing up, as the model has it.
-              if (!(mass > 0) || (at.layer == 1 && !releasing_[Index(static_cast<int>(i), p)]))
-                continue;
-              in.layers_on[p][i / 64] |= uint64_t{1} << (i % 64);
-            }
-          }
-          break;
+          break;  // apart, in LayersOn
         default:
           if (IsHeldModel(ModelOf(source))) {
             in.steady = false;
@@ -373,6 +381,7 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
       }
     }
   }
+  LayersOn(states, in);
   InTime(t0, dt, share, in);
   in.modes.assign(layout_.modes.size(), PerPollutant<double>{});
   for (std::size_t i = 0; i < layout_.modes.size(); ++i) {
@@ -391,7 +400,6 @@ StepInputs StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
       in.modes[i][p] = value;
     }
   }
-  return in;
 }
 
 void StepSources::Commit(SourceStates& states,

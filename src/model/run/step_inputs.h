@@ -58,8 +58,12 @@ class StepSources {
   // The inputs of the step [t0, t0 + dt]. share[r] is what reaches room r of a unit of
   // emission into the HVAC system (SupplyShare). The held rates are worked out on copies of
   // the states, which Commit keeps.
-  StepInputs Inputs(double t0, double dt, const RoomPollutant& conc, const PerRoom<float>& share,
-                    const SourceStates& states);
+  // They are written into `in`, which a run keeps from step to step.
+  void Inputs(double t0, double dt, const RoomPollutant& conc, const PerRoom<float>& share,
+              const SourceStates& states, StepInputs& in);
+  // Sets in's layers_on: the layers that exchange with the air over the step, which a layer
+  // 1's turn changes and nothing else of the inputs.
+  void LayersOn(const SourceStates& states, StepInputs& in) const;
   // Sets in's in_time, in_time_emitted, has_in_time and fitted for the step [t0, t0 + dt],
   // from the sources that Schedule found on; false where a fitted cubic does not follow its
   // rate over the whole step (Limit would shorten it).
