@@ -315,31 +315,77 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.integrals.assign(static_cast<std::size_t>(layout.rooms) * cells, Lanes{});
   rows.mode_decay.assign(layout.modes.size(), PerPollutant<double>{});
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
-  StepMatrices matrices;
   for (int p = 0; p < pollutants; ++p) {
-    if (system.same_as[p] == p) matrices = Matrices(system, p, dt);
     // Pollutants sharing rates come right after their first, or take its lanes.
     const int from = system.same_as[p];
-    for (int i = 0; i < coupled; ++i)
-      for (int j = 0; j < size; ++j) {
-        const std::size_t at = static_cast<std::size_t>(i) * cells + static_cast<std::size_t>(j);
-        // The ends are kept as the change over the step (Phi less the identity): a step
-        // changes the states little, and rounding the change to a Single costs far less of
-        // each state, and of the mass the rooms and sinks share, than rounding Phi would.
-        const double change = matrices.phi(i, j) - (i == j ? 1.0 : 0.0);
-        rows.ends[at][p] = from == p ? static_cast<float>(change) : rows.ends[at][from];
-        if (i < layout.rooms)
-          rows.integrals[at][p] =
-              from == p ? static_cast<float>(matrices.integral(i, j)) : rows.integrals[at][from];
+    if (from != p) {
+      for (std::size_t at = 0; at < rows.ends.size(); ++at) rows.ends[at][p] = rows.ends[at][from];
+      for (std::size_t at = 0; at < rows.integrals.size(); ++at)
+        rows.integrals[at][p] = rows.integrals[at][from];
+      for (std::size_t m = 0; m < layout.modes.size(); ++m) {
+        rows.mode_decay[m][p] = rows.mode_decay[m][from];
+        rows.mode_integral[m][p] = rows.mode_integral[m][from];
       }
+      continue;
+    }
+    const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
+    for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
+    for (std::size_t at = 0; at < own.integrals.size(); ++at)
+      rows.integrals[at][p] = own.integrals[at];
     for (std::size_t m = 0; m < layout.modes.size(); ++m) {
-      const int at = layout.ModeIndex(static_cast<int>(m));
-      rows.mode_decay[m][p] = from == p ? matrices.phi(at, at) : rows.mode_decay[m][from];
-      rows.mode_integral[m][p] =
-          from == p ? matrices.integral(at, at) : rows.mode_integral[m][from];
+      rows.mode_decay[m][p] = own.mode_decay[m];
+      rows.mode_integral[m][p] = own.mode_integral[m];
     }
   }
   return rows;
+}
+
+const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
+                                                          const StateLayout& layout, int p,
+                                                          double dt) {
+  // A pollutant's rates read the flows, the showers and its own layers only.
+  SystemKey key = system.key;
+  for (int q = 0; q < kMaxPollutants; ++q)
+    if (q != p) key.layers_on[q] = {};
+  ++clock_;
+  for (PollutantRows& kept : pollutant_rows_)
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+    if (kept.p == p && SameStep(kept.step, dt) && std::memcmp(&kept.key, &key, sizeof key) == 0) {
+      kept.last_used = clock_;
+      return kept;
+    }
+  if (pollutant_rows_.size() >= kPollutantRowsPerSystem * capacity_) {
+    const auto oldest = std::min_element(
+        pollutant_rows_.begin(), pollutant_rows_.end(),
+        [](const PollutantRows& a, const PollutantRows& b) { return a.last_used < b.last_used; });
+    pollutant_rows_.erase(oldest);
+  }
+  PollutantRows& made = pollutant_rows_.emplace_back();
+  made.key = key;
+  made.p = p;
+  made.step = dt;
+  made.last_used = clock_;
+  const StepMatrices& matrices = Matrices(system, p, dt);
+  const int size = layout.Size();
+  const int coupled = layout.Coupled();
+  made.ends.resize(static_cast<std::size_t>(coupled) * static_cast<std::size_t>(size));
+  made.integrals.resize(static_cast<std::size_t>(layout.rooms) * static_cast<std::size_t>(size));
+  for (int i = 0; i < coupled; ++i)
+    for (int j = 0; j < size; ++j) {
+      const std::size_t at =
+          static_cast<std::size_t>(i) * static_cast<std::size_t>(size) + static_cast<std::size_t>(j);
+      // The ends are kept as the change over the step (Phi less the identity): a step
+      // changes the states little, and rounding the change to a Single costs far less of
+      // each state, and of the mass the rooms and sinks share, than rounding Phi would.
+      made.ends[at] = static_cast<float>(matrices.phi(i, j) - (i == j ? 1.0 : 0.0));
+      if (i < layout.rooms) made.integrals[at] = static_cast<float>(matrices.integral(i, j));
+    }
+  for (std::size_t m = 0; m < layout.modes.size(); ++m) {
+    const int at = layout.ModeIndex(static_cast<int>(m));
+    made.mode_decay.push_back(matrices.phi(at, at));
+    made.mode_integral.push_back(matrices.integral(at, at));
+  }
+  return made;
 }
 
 namespace {

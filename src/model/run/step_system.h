@@ -214,6 +214,24 @@ class StepCache {
   std::vector<std::shared_ptr<System>> systems_;
   std::size_t last_ = 0;  // the system found last: most steps have the system of the one before
   std::vector<double> cut_lengths_;  // of the steps cut short lately
+
+  // One pollutant's step matrices, kept apart from the systems: the layers of the pollutants
+  // turn one pollutant at a time, so that a system met anew has most of its pollutants' rows
+  // in systems met before. They are the same bits as the system's own would be.
+  struct PollutantRows {
+    SystemKey key;  // with the other pollutants' layers cleared
+    int p = 0;
+    double step = 0;
+    uint64_t last_used = 0;
+    std::vector<float> ends;       // [coupled state][state]: Phi less the identity
+    std::vector<float> integrals;  // [room][state]
+    std::vector<double> mode_decay;
+    std::vector<double> mode_integral;
+  };
+  static constexpr std::size_t kPollutantRowsPerSystem = kMaxPollutants;
+  const PollutantRows& RowsOfPollutant(const System& system, const StateLayout& layout, int p,
+                                       double dt);
+  std::vector<PollutantRows> pollutant_rows_;
 };
 
 }  // namespace quarn
