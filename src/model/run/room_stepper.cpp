@@ -261,16 +261,12 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
       }
       sol.start_in_lanes = true;
     }
-    // The events of the step read the rooms, the layers 1 that may turn and, where a filter
-    // may fill, the integrals: the rest waits until the step is settled (CompleteSolution),
-    // as a turn at the step's start works it out again.
-    const auto row = [&](std::size_t i) {
-      RowsTimes(rows.ends.data() + i * columns, 1, columns, z, &sol.ends[i]);
-      for (int p = 0; p < np; ++p) sol.ends[i][p] += z[i][p];
-    };
-    for (std::size_t i = 0; i < static_cast<std::size_t>(rooms); ++i) row(i);
-    for (const int layer : releasing_layers_)
-      row(static_cast<std::size_t>(layout_.LayerIndex(layer)));
+    // The events of the step read the rooms, the layers and, where a filter may fill, the
+    // integrals: the sinks wait until the step is settled (CompleteSolution), as a turn at
+    // the step's start works it out again.
+    const auto first_layer = static_cast<std::size_t>(layout_.LayerIndex(0));
+    EndRows(rows, 0, static_cast<std::size_t>(rooms), sol);
+    EndRows(rows, first_layer, coupled - first_layer, sol);
     sol.rest = &rows;
     sol.integrals_done = CapacityLimited(building.Scenario.HVACType);
     if (sol.integrals_done)
@@ -298,27 +294,24 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   }
 }
 
+void RoomStepper::EndRows(const StepRows& rows, std::size_t first, std::size_t count,
+                          Solution& sol) const {
+  const auto columns = static_cast<std::size_t>(rows.columns);
+  const std::vector<Lanes>& z = lanes_;
+  RowsTimes(rows.ends.data() + first * columns, count, columns, z, &sol.ends[first]);
+  for (std::size_t i = first; i < first + count; ++i)
+    for (int p = 0; p < kMaxPollutants; ++p) sol.ends[i][p] += z[i][p];
+}
+
 void RoomStepper::CompleteSolution(Solution& sol) {
   if (sol.rest == nullptr) return;
   const StepRows& rows = *sol.rest;
   sol.rest = nullptr;
-  const auto columns = static_cast<std::size_t>(rows.columns);
-  const std::vector<Lanes>& z = lanes_;
   const auto rooms = static_cast<std::size_t>(layout_.rooms);
-  const auto sinks = layout_.sinks.size();
-  const auto row = [&](std::size_t i, std::size_t count) {
-    RowsTimes(rows.ends.data() + i * columns, count, columns, z, &sol.ends[i]);
-    for (std::size_t k = i; k < i + count; ++k)
-      for (int p = 0; p < kMaxPollutants; ++p) sol.ends[k][p] += z[k][p];
-  };
-  row(rooms, sinks);
-  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-    const StateLayout::LayerState& at = layout_.layers[i];
-    if (at.layer == 1 && at.room >= 1) continue;  // among the releasing layers, done
-    row(static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i))), 1);
-  }
+  EndRows(rows, rooms, layout_.sinks.size(), sol);
   if (!sol.integrals_done)
-    RowsTimes(rows.integrals.data(), rooms, columns, z, sol.integrals.data());
+    RowsTimes(rows.integrals.data(), rooms, static_cast<std::size_t>(rows.columns), lanes_,
+              sol.integrals.data());
 }
 
 double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vector<Event>& found) {

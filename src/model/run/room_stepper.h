@@ -87,6 +87,8 @@ class RoomStepper {
   void SolveSystem(const State& run, bool regular, Solution& sol);
   // The states of a step that went by kept rows which its events did not need.
   void CompleteSolution(Solution& sol);
+  // The coupled states first..first + count at the end of a step that goes by `rows`.
+  void EndRows(const StepRows& rows, std::size_t first, std::size_t count, Solution& sol) const;
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
   // Both say whether some room moved by more than the output rule's change.
