@@ -333,11 +333,14 @@ class RandomBuildingsTest : public ::testing::Test {
   RunSettings settings_;
 };
 
+constexpr unsigned kSeed = 20261210;
+constexpr std::array<float, 5> kSteps = {0.05F, 0.1F, 0.25F, 0.5F, 1.0F};
+
 TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) {
   int cases = kDefaultCases;
   if (const char* v = std::getenv("QUARN_RANDOM_CASES")) cases = std::max(1, std::atoi(v));
-  std::mt19937 rng(20261210);
-  const float steps[] = {0.05F, 0.1F, 0.25F, 0.5F, 1.0F};
+  std::mt19937 rng(kSeed);
+  const auto& steps = kSteps;
   Worst fine;
   Worst coarse;
   for (int i = 0; i < cases; ++i) {
@@ -354,6 +357,24 @@ TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) 
   }
   std::printf("worst record %.3g %% of the peak up to 0.1 h steps, %.3g %% above; totals %.3g %%\n",
               100 * fine.record, 100 * coarse.record, 100 * std::max(fine.totals, coarse.totals));
+}
+
+// Buildings among the generator's whose mass-transfer layers sit at their equilibrium while
+// the air swings about it: such a layer was turned to and fro at a step's start, and the step
+// went on as the last of those turns left it, up to 0.7 % of the peak off at a 1 h step.
+TEST_F(RandomBuildingsTest, ALayerAtItsEquilibriumFollowsTheContinuousMassBalance) {
+  std::mt19937 rng(kSeed);
+  const std::array<int, 4> picked = {179, 323, 449, 636};
+  for (int i = 0; i <= picked.back(); ++i) {
+    Case c = RandomCase(rng, 30);
+    if (std::find(picked.begin(), picked.end(), i) == picked.end()) continue;
+    const float step = kSteps[static_cast<std::size_t>(i) % kSteps.size()];
+    const std::string what = "case " + std::to_string(i) + " at " + std::to_string(step) + " h";
+    SCOPED_TRACE(what);
+    const Worst w = Check(c, step, what);
+    EXPECT_LT(w.record, 5e-4);
+    EXPECT_LT(w.totals, 1e-5);
+  }
 }
 
 }  // namespace
