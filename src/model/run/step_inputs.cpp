@@ -336,8 +336,7 @@ void StepSources::LayersOn(const SourceStates& states, StepInputs& in) const {
 }
 
 void StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
-                         const PerRoom<float>& share, const SourceStates& states,
-                         StepInputs& in) {
+                         const PerRoom<float>& share, const SourceStates& states, StepInputs& in) {
   const ScenarioRecord& s = building_.Scenario;
   // Powers above the layout's degree are never written: they stay 0 from the inputs' making.
   for (int power = 0; power <= layout_.degree; ++power) in.polynomial[power] = {};

@@ -341,8 +341,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
 }
 
 const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
-                                                          const StateLayout& layout, int p,
-                                                          double dt) {
+                                                           const StateLayout& layout, int p,
+                                                           double dt) {
   // A pollutant's rates read the flows, the showers and its own layers only.
   SystemKey key = system.key;
   for (int q = 0; q < kMaxPollutants; ++q)
@@ -372,8 +372,8 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
   made.integrals.resize(static_cast<std::size_t>(layout.rooms) * static_cast<std::size_t>(size));
   for (int i = 0; i < coupled; ++i)
     for (int j = 0; j < size; ++j) {
-      const std::size_t at =
-          static_cast<std::size_t>(i) * static_cast<std::size_t>(size) + static_cast<std::size_t>(j);
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(size) +
+                             static_cast<std::size_t>(j);
       // The ends are kept as the change over the step (Phi less the identity): a step
       // changes the states little, and rounding the change to a Single costs far less of
       // each state, and of the mass the rooms and sinks share, than rounding Phi would.
