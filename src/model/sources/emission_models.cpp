@@ -28,6 +28,19 @@ float StepLoss(double dt, double r) {
   return static_cast<float>(std::fabs(dt * r));
 }
 
+// Moves a layer's mass m by its exchange rate r (negative: it releases) over dt, and gives
+// the rate taken: a layer gives no more than it holds, so a step that would take more
+// empties it at the rate that does.
+double MoveLayer(float& m, double r, double dt) {
+  if (r >= 0 || StepLoss(dt, r) < m) {
+    m = static_cast<float>(m + dt * r);
+    return r;
+  }
+  const double emptied = -m / dt;
+  m = 0;
+  return emptied;
+}
+
 // e^x, kept for the argument of the last call: the sources of a building often share their
 // decay constants across pollutants and rooms, and sources switched on together age alike,
 // so that most steps need a single exponential for all of them.
@@ -188,29 +201,12 @@ double MassTransferEmission(const SourceRecord& source, SourceState& state, int 
   // Layer 1 only releases: its rate is clamped at 0 and a step that would take more than
   // is left empties the layer instead of driving the mass negative.
   double r1 = 0;
-  if (m1 > 0) {
-    r1 = k1 * (croom - c0 * m1 / m01);
-    if (r1 > 0) r1 = 0;
-    if (StepLoss(dt, r1) < m1) {
-      m1 = static_cast<float>(m1 + dt * r1);
-    } else {
-      r1 = -m1 / static_cast<double>(dt);
-      m1 = 0;
-    }
-  }
+  if (m1 > 0) r1 = MoveLayer(m1, std::min(k1 * (croom - c0 * m1 / m01), 0.0), dt);
 
   // Layer 2 exchanges both ways: above its equilibrium it takes pollutant up from the room,
   // which loses it as a negative emission, and like layer 1 it gives no more than it holds.
   double r2 = 0;
-  if (m2 > 0) {
-    r2 = k2 * (croom - c0 * m2 / m02);
-    if (r2 >= 0 || StepLoss(dt, r2) < m2) {
-      m2 = static_cast<float>(m2 + dt * r2);
-    } else {
-      r2 = -m2 / static_cast<double>(dt);
-      m2 = 0;
-    }
-  }
+  if (m2 > 0) r2 = MoveLayer(m2, k2 * (croom - c0 * m2 / m02), dt);
   return -(r1 + r2) * source.Size;
 }
 
@@ -296,14 +292,7 @@ double VBXEmission(const SourceRecord& source, SourceState& state, int p, float 
   if (m > 0) {
     const double k = VBXK(source, p);
     const double c0 = SaturationC0(source, p);
-    r = k * (croom - c0 * m / total_mass);
-    if (r > 0) r = 0;
-    if (StepLoss(dt, r) < m) {
-      m = static_cast<float>(m + dt * r);
-    } else {
-      r = -m / static_cast<double>(dt);
-      m = 0;
-    }
+    r = MoveLayer(m, std::min(k * (croom - c0 * m / total_mass), 0.0), dt);
   }
   return -r * source.Size;
 }
