@@ -103,9 +103,8 @@ struct RoomStepper::Solution {
   StepInputs inputs;
   bool start_in_lanes = false;  // lanes_ holds the step's start
   // Where the step went by kept rows, those of the states its events do not read, which
-  // CompleteSolution works out; and whether the rooms' integrals are among them.
+  // CompleteSolution works out.
   const StepRows* rest = nullptr;
-  bool integrals_done = false;
   std::shared_ptr<StepCache::System> system;
   std::vector<PerPollutant<double>> ends;       // the coupled states at the step's end
   std::vector<PerPollutant<double>> integrals;  // the rooms' integrals over the step
@@ -154,6 +153,7 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
                          std::size_t systems_kept)
     : layout_(MakeStateLayout(building)),
       conc_per_mass_(conc_per_mass),
+      filter_may_fill_(CapacityLimited(building.Scenario.HVACType)),
       step_sources_(building, layout_, conc_per_mass_),
       cache_(systems_kept),
       solution_(std::make_unique<Solution>()),
@@ -268,8 +268,7 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
     EndRows(rows, 0, static_cast<std::size_t>(rooms), sol);
     EndRows(rows, first_layer, coupled - first_layer, sol);
     sol.rest = &rows;
-    sol.integrals_done = CapacityLimited(building.Scenario.HVACType);
-    if (sol.integrals_done)
+    if (filter_may_fill_)
       RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
                 sol.integrals.data());
     for (std::size_t m = 0; m < modes; ++m)
@@ -309,7 +308,7 @@ void RoomStepper::CompleteSolution(Solution& sol) {
   sol.rest = nullptr;
   const auto rooms = static_cast<std::size_t>(layout_.rooms);
   EndRows(rows, rooms, layout_.sinks.size(), sol);
-  if (!sol.integrals_done)
+  if (!filter_may_fill_)
     RowsTimes(rows.integrals.data(), rooms, static_cast<std::size_t>(rows.columns), lanes_,
               sol.integrals.data());
 }
@@ -327,8 +326,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   found.clear();
   early_turns_.clear();
   late_turns_.clear();
-  const bool filter_may_fill = CapacityLimited(s.HVACType);
-  if (!filter_may_fill && releasing_layers_.empty()) return first;
+  if (!filter_may_fill_ && releasing_layers_.empty()) return first;
   // (h: where f has changed sign, at most the step.)
   const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
                             double h) {
@@ -348,7 +346,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
     };
     // An HVAC filter that reaches its capacity within the step stops there.
     const float capacity = s.FilterCapacity;
-    if (filter_may_fill && hvac.filter_mass[p] < capacity) {
+    if (filter_may_fill_ && hvac.filter_mass[p] < capacity) {
       const auto load = [&](const std::vector<PerPollutant<double>>& integrals, double tau) {
         double caught = hvac.filter_mass[p] + mixing.caught_outdoor[p] * tau;
         for (int r = 1; r <= layout_.rooms; ++r)
@@ -847,7 +845,7 @@ bool RoomStepper::BlockStepStaysWhole(const State& run) const {
   const Solution& sol = *solution_;
   // Every test two lanes at a time, the lanes past the run's pollutants masked: the same
   // arithmetic for each lane as one at a time, without a branch for each.
-  if (CapacityLimited(s.HVACType)) {
+  if (filter_may_fill_) {
     int fills = 0;
     const double capacity = s.FilterCapacity;
     for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {

@@ -130,6 +130,8 @@ class RoomStepper {
 
   StateLayout layout_;
   PerPollutant<float> conc_per_mass_;
+  // The HVAC filter may reach its capacity (its type has one): the events read the integrals.
+  bool filter_may_fill_;
   StepSources step_sources_;
   StepCache cache_;
   std::vector<int> releasing_layers_;  // the layers 1 of sources in rooms

@@ -316,19 +316,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.mode_decay.assign(layout.modes.size(), PerPollutant<double>{});
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
   for (int p = 0; p < pollutants; ++p) {
-    // Pollutants sharing rates come right after their first, or take its lanes.
-    const int from = system.same_as[p];
-    if (from != p) {
-      for (std::size_t at = 0; at < rows.ends.size(); ++at) rows.ends[at][p] = rows.ends[at][from];
-      for (std::size_t at = 0; at < rows.integrals.size(); ++at)
-        rows.integrals[at][p] = rows.integrals[at][from];
-      for (std::size_t m = 0; m < layout.modes.size(); ++m) {
-        rows.mode_decay[m][p] = rows.mode_decay[m][from];
-        rows.mode_integral[m][p] = rows.mode_integral[m][from];
-      }
-      continue;
-    }
-    const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
+    // Pollutants sharing rates take the rows of the first of them.
+    const PollutantRows& own = RowsOfPollutant(system, layout, system.same_as[p], dt);
     for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
     for (std::size_t at = 0; at < own.integrals.size(); ++at)
       rows.integrals[at][p] = own.integrals[at];
