@@ -170,38 +170,68 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
   for (std::size_t i = 0; i < layout_.layers.size(); ++i)
     if (layout_.layers[i].layer == 1 && layout_.layers[i].room >= 1)
       releasing_layers_.push_back(static_cast<int>(i));
+  for (const int layer : releasing_layers_) {
+    const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
+    const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
+    LayerTerms& terms = layer_terms_.emplace_back();
+    for (int p = 0; p < PollutantCount(building.Scenario); ++p) {
+      terms.m0[p] = MassTransferM01(source, p);
+      terms.c0[p] = SaturationC0(source, p);
+      // How fast the layer and its room's air close their gap (1/h): a layer faster than the
+      // step may catch up with the air within it, so that neither end shows the pass.
+      terms.exchange[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] *
+                          MassTransferK1(source, p) / building.RoomList[at.room].Volume;
+      if (terms.m0[p] != 0)
+        terms.speed[p] = std::fabs(terms.exchange[p]) +
+                         std::fabs(MassTransferK1(source, p) * terms.c0[p] / terms.m0[p]);
+    }
+  }
 }
 
 RoomStepper::~RoomStepper() = default;
 
-void RoomStepper::StartState(const Solution& solution, int p, const State& run,
-                             std::vector<double>& z) const {
+// Every state at the step's start, for the pollutants first..last - 1: put(state, pollutant,
+// value).
+template <class Put>
+void RoomStepper::ForEachStart(const Solution& solution, const State& run, int first, int last,
+                               const Put& put) const {
   const SourceStates& sources = run.sources;
   const SinkMasses& sinks = run.sinks;
   const RoomArrays& arrays = run.arrays;
-  z.assign(static_cast<std::size_t>(layout_.Size()), 0.0);
-  for (int r = 1; r <= layout_.rooms; ++r) z[r - 1] = arrays.conc[r][p];
+  const auto all = [&](int at, const PerPollutant<float>& values) {
+    for (int p = first; p < last; ++p) put(at, p, values[p]);
+  };
+  for (int r = 1; r <= layout_.rooms; ++r) all(r - 1, arrays.conc[r]);
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];
-    z[layout_.SinkIndex(static_cast<int>(i))] = sinks[room][slot][p];
+    all(layout_.SinkIndex(static_cast<int>(i)), sinks[room][slot]);
   }
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
     const StateLayout::LayerState& at = layout_.layers[i];
     const SourceState& state = sources[at.room][at.slot];
-    z[layout_.LayerIndex(static_cast<int>(i))] =
-        at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
+    all(layout_.LayerIndex(static_cast<int>(i)),
+        at.layer == 1 ? state.reservoir_mass : state.layer2_mass);
   }
   // The chain gives a room w_j(0) s^j / j! at time s, so w_j(0) is j! times the coefficient.
   double factorial = 1;
   for (int power = 0; power <= layout_.degree; ++power) {
     if (power > 0) factorial *= power;
     for (int r = 1; r <= layout_.rooms; ++r)
-      z[layout_.InputIndex(power, r)] =
-          factorial * static_cast<float>(solution.inputs.polynomial[power][r][p] +
-                                         solution.inputs.in_time[power][r][p]);
+      for (int p = first; p < last; ++p)
+        put(layout_.InputIndex(power, r), p,
+            factorial * static_cast<float>(solution.inputs.polynomial[power][r][p] +
+                                           solution.inputs.in_time[power][r][p]));
   }
   for (std::size_t i = 0; i < layout_.modes.size(); ++i)
-    z[layout_.ModeIndex(static_cast<int>(i))] = solution.inputs.modes[i][p];
+    for (int p = first; p < last; ++p)
+      put(layout_.ModeIndex(static_cast<int>(i)), p, solution.inputs.modes[i][p]);
+}
+
+void RoomStepper::StartState(const Solution& solution, int p, const State& run,
+                             std::vector<double>& z) const {
+  z.assign(static_cast<std::size_t>(layout_.Size()), 0.0);
+  ForEachStart(solution, run, p, p + 1,
+               [&z](int at, int /*p*/, double value) { z[static_cast<std::size_t>(at)] = value; });
 }
 
 void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, Solution& sol) {
@@ -255,10 +285,9 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
     // A layer's turn changes the system, not where the step starts.
     if (!sol.start_in_lanes) {
       z.assign(columns, Lanes{});
-      for (int p = 0; p < np; ++p) {
-        StartState(sol, p, run, start_);
-        for (std::size_t j = 0; j < columns; ++j) z[j][p] = static_cast<float>(start_[j]);
-      }
+      ForEachStart(sol, run, 0, np, [&z](int at, int p, double value) {
+        z[static_cast<std::size_t>(at)][p] = static_cast<float>(value);
+      });
       sol.start_in_lanes = true;
     }
     // The events of the step read the rooms, the layers and, where a filter may fill, the
@@ -313,6 +342,39 @@ void RoomStepper::CompleteSolution(Solution& sol) {
               sol.integrals.data());
 }
 
+void RoomStepper::SetLanesToSearch(const State& run, const Solution& sol) {
+  const double dt = sol.dt;
+  lanes_to_search_.assign(releasing_layers_.size(), 0);
+  for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
+    const int layer = releasing_layers_[k];
+    const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
+    if (!step_sources_.On(at.room, at.slot)) continue;
+    const LayerTerms& terms = layer_terms_[k];
+    const Lanes& held = run.sources[at.room][at.slot].reservoir_mass;
+    const PerPollutant<double>& layer_end =
+        sol.ends[static_cast<std::size_t>(layout_.LayerIndex(layer))];
+    const PerPollutant<double>& air_end = sol.ends[static_cast<std::size_t>(at.room - 1)];
+    const uint8_t* releasing = step_sources_.ReleasingLanes(layer);
+    int lanes = 0;
+    for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {
+      // FirstEvent's tests, lane by lane with the same arithmetic; a lane whose m0 is 0 (every
+      // one past the run's pollutants) divides by it, and is dropped.
+      const WideMask release = WideMask{releasing[2 * pair], releasing[2 * pair + 1]} != 0;
+      const Wide start = LoadWide(held, pair);
+      const Wide m0 = LoadWide(terms.m0, pair);
+      const Wide mass = release ? LoadWide(layer_end, pair) : start;
+      const Wide equilibrium = LoadWide(terms.c0, pair) * mass / m0;
+      const Wide air = LoadWide(air_end, pair);
+      const Wide margin = kEquilibriumMargin * (Magnitude(equilibrium) + Magnitude(air));
+      const Wide gap = equilibrium - air;
+      const WideMask passes = release ? gap < -margin : gap > margin;
+      const WideMask fast = release & (LoadWide(terms.speed, pair) * dt > kSlowLayer);
+      lanes |= (Lanes2(m0 != 0) & Lanes2(start > 0) & Lanes2(passes | fast)) << (2 * pair);
+    }
+    lanes_to_search_[k] = lanes;
+  }
+}
+
 double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vector<Event>& found) {
   const BuildingRecord& building = run.building;
   const HVACMixing& mixing = run.mixing;
@@ -327,6 +389,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   early_turns_.clear();
   late_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
+  SetLanesToSearch(run, sol);
   // (h: where f has changed sign, at most the step.)
   const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
                             double h) {
@@ -365,38 +428,38 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       }
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
-    for (const int layer : releasing_layers_) {
-      const auto i = static_cast<std::size_t>(layer);
+    for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
+      if (((lanes_to_search_[k] >> p) & 1) == 0) continue;
+      const auto i = static_cast<std::size_t>(releasing_layers_[k]);
       const StateLayout::LayerState& at = layout_.layers[i];
       if (!step_sources_.On(at.room, at.slot)) continue;
-      const SourceRecord& source = s.Sources[at.room][at.slot];
-      const double m0 = MassTransferM01(source, p);
+      const LayerTerms& terms = layer_terms_[k];
+      const double m0 = terms.m0[p];
       const double start_mass = sources[at.room][at.slot].reservoir_mass[p];
       if (m0 == 0 || !(start_mass > 0)) continue;
       const bool releasing = step_sources_.Releasing(static_cast<int>(i), p);
       const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
-      const double c0 = SaturationC0(source, p);
+      const double c0 = terms.c0[p];
       const auto drive = [&](double mass, double conc) { return c0 * mass / m0 - conc; };
       const double end_mass = releasing ? sol.ends[index][p] : start_mass;
       const double end_conc = sol.ends[static_cast<std::size_t>(at.room - 1)][p];
+      const double end_equilibrium = c0 * end_mass / m0;
+      const bool passes = PassesEquilibrium(releasing, end_equilibrium, end_conc);
+      const double speed = terms.speed[p];
+      // Most layers, most steps: a slow one whose air stays on its side.
+      if (!passes && !(releasing && speed * dt > kSlowLayer)) continue;
       const auto value_at = [&](double tau) {
         const PropagatedState x = PropagateState(rates, start_state(), tau);
         return drive(x.end[index], x.end[static_cast<std::size_t>(at.room - 1)]);
       };
       const double start_drive = drive(start_mass, arrays.conc[at.room][p]);
       const double at_start = releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0);
-      // How fast the layer and its room's air close their gap (1/h): a layer faster than the
-      // step may catch up with the air within it, so that neither end shows the pass.
-      const double exchange = static_cast<double>(source.Size) * source.UnitFactor *
-                              conc_per_mass_[p] * MassTransferK1(source, p) /
-                              building.RoomList[at.room].Volume;
-      const double speed = std::fabs(exchange) + std::fabs(MassTransferK1(source, p) * c0 / m0);
+      const double exchange = terms.exchange[p];
       const double negligible =
-          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(c0 * end_mass / m0));
+          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(end_equilibrium));
       const int turn = static_cast<int>(i) * kMaxPollutants + p;
-      const double at_end = drive(end_mass, end_conc);
-      if (!PassesEquilibrium(releasing, c0 * end_mass / m0, end_conc)) {
-        if (!(releasing && speed * dt > kSlowLayer)) continue;
+      const double at_end = end_equilibrium - end_conc;
+      if (!passes) {
         // Where the drive's slope at the start would take it to its turn within the step, it
         // is looked at there (twice over).
         const std::vector<double>& z = start_state();

@@ -90,7 +90,13 @@ class RoomStepper {
   // The coupled states first..first + count at the end of a step that goes by `rows`.
   void EndRows(const StepRows& rows, std::size_t first, std::size_t count, Solution& sol) const;
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
+  template <class Put>
+  void ForEachStart(const Solution& solution, const State& run, int first, int last,
+                    const Put& put) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
+  // The pollutants (bit p) of each releasing layer whose turn FirstEvent looks for: most layers
+  // at most steps are slow, and their air stays on its side.
+  void SetLanesToSearch(const State& run, const Solution& solution);
   // Both say whether some room moved by more than the output rule's change.
   bool Commit(const State& run, const Solution& solution);
   // The rooms' share of a step's commit: concentrations, integrals, air cleaners, showers.
@@ -135,6 +141,15 @@ class RoomStepper {
   StepSources step_sources_;
   StepCache cache_;
   std::vector<int> releasing_layers_;  // the layers 1 of sources in rooms
+  // What the search for their turns reads of their sources, fixed for the run.
+  struct LayerTerms {
+    PerPollutant<double> m0{};
+    PerPollutant<double> c0{};
+    PerPollutant<double> exchange{};  // of the room's air, 1/h
+    PerPollutant<double> speed{};     // how fast layer and air close their gap, 1/h
+  };
+  std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
+  std::vector<int> lanes_to_search_;     // by releasing_layers_
   // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;

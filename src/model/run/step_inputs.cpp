@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "model/sources/emission_models.h"
@@ -113,7 +114,7 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       layout_(layout),
       conc_per_mass_(conc_per_mass),
       pollutants_(PollutantCount(building.Scenario)),
-      releasing_(layout.layers.size() * kMaxPollutants, true),
+      releasing_(layout.layers.size() * kMaxPollutants, 1),
       carried_(layout.modes.size()),
       carried_began_(layout.modes.size(), 0),
       carried_valid_(layout.modes.size(), false),
@@ -148,7 +149,7 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
           const double m0 = MassTransferM01(source, p);
           const double equilibrium =
               m0 != 0 ? SaturationC0(source, p) * state.reservoir_mass[p] / m0 : 0.0;
-          releasing_[Index(static_cast<int>(i), p)] = r == 0 || conc[r][p] <= equilibrium;
+          releasing_[Index(static_cast<int>(i), p)] = r == 0 || conc[r][p] <= equilibrium ? 1 : 0;
         }
       }
     }
@@ -275,6 +276,18 @@ bool StepSources::AddFitted(double t0, double dt, int r, int k, const PerRoom<fl
 
 bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, StepInputs& in) const {
   const ScenarioRecord& s = building_.Scenario;
+  for (const TimeFree& kept : time_free_)
+    // (Compared as bits: a zero of the other sign is another share.)
+    if (kept.valid && kept.dt == dt && kept.on == on_ &&
+        std::memcmp(kept.share.data(), share.data(), sizeof share) == 0) {
+      for (int power = 0; power <= layout_.degree; ++power) in.in_time[power] = kept.in_time[power];
+      in.in_time_emitted = kept.emitted;
+      in.in_time_rate = kept.rate;
+      in.has_in_time = kept.has_in_time;
+      in.fitted = false;
+      return true;
+    }
+  bool time_free = true;
   for (int power = 0; power <= layout_.degree; ++power) in.in_time[power] = {};
   in.in_time_emitted = {};
   in.in_time_rate = {};
@@ -290,6 +303,7 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
       if (!on_[r][k]) continue;
       if (IsCubicFitModel(ModelOf(source))) {
         in.has_in_time = in.fitted = true;
+        time_free = false;
         close = AddFitted(t0, dt, r, k, share, in) && close;
         continue;
       }
@@ -301,6 +315,7 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
         const float a1 = PolyfitCoefficient(source, 1, p);
         const float a2 = PolyfitCoefficient(source, 2, p);
         const float a3 = PolyfitCoefficient(source, 3, p);
+        if (a1 != 0 || a2 != 0 || a3 != 0) time_free = false;
         const double t = t0;
         const std::array<double, 4> c = {a0 + t * (a1 + t * (a2 + t * a3)),
                                          a1 + t * (2 * a2 + 3 * t * a3), a2 + 3 * t * a3, a3};
@@ -317,6 +332,18 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
       }
     }
   }
+  if (time_free) {
+    TimeFree& last = time_free_[time_free_next_];
+    time_free_next_ = (time_free_next_ + 1) % time_free_.size();
+    last.valid = true;
+    last.dt = dt;
+    last.share = share;
+    last.on = on_;
+    last.in_time = in.in_time;
+    last.emitted = in.in_time_emitted;
+    last.rate = in.in_time_rate;
+    last.has_in_time = in.has_in_time;
+  }
   return close;
 }
 
@@ -329,7 +356,8 @@ void StepSources::LayersOn(const SourceStates& states, StepInputs& in) const {
     for (int p = 0; p < pollutants_; ++p) {
       const float mass = at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
       // An empty layer gives nothing and takes nothing up, as the model has it.
-      if (!(mass > 0) || (at.layer == 1 && !releasing_[Index(static_cast<int>(i), p)])) continue;
+      if (!(mass > 0) || (at.layer == 1 && releasing_[Index(static_cast<int>(i), p)] == 0))
+        continue;
       in.layers_on[p][i / 64] |= uint64_t{1} << (i % 64);
     }
   }

@@ -74,8 +74,10 @@ class StepSources {
 
   // Whether layer i of the layout (a layer 1) releases for pollutant p; it changes only where
   // the air passes the layer's equilibrium.
-  bool Releasing(int layer, int p) const { return releasing_[Index(layer, p)]; }
-  void Flip(int layer, int p) { releasing_[Index(layer, p)] = !releasing_[Index(layer, p)]; }
+  bool Releasing(int layer, int p) const { return releasing_[Index(layer, p)] != 0; }
+  void Flip(int layer, int p) { releasing_[Index(layer, p)] ^= 1U; }
+  // Releasing for every pollutant of layer i at once, 1 or 0 (past the run's pollutants, 1).
+  const uint8_t* ReleasingLanes(int layer) const { return &releasing_[Index(layer, 0)]; }
   // Whether the source of layer or mode slots (room, slot) is on in the step in hand.
   bool On(int room, int slot) const { return on_[room][slot]; }
 
@@ -107,7 +109,7 @@ class StepSources {
   std::array<std::array<CycleTimes, kMaxSources + 1>, kRoomSlots> cycles_{};
   std::array<std::array<bool, kMaxSources + 1>, kRoomSlots> on_{};
   std::array<std::array<double, kMaxSources + 1>, kRoomSlots> began_{};
-  std::vector<bool> releasing_;
+  std::vector<uint8_t> releasing_;  // 1 or 0: read for every layer at every step
   // The decaying inputs carried from the last step, with the on-period they belong to.
   std::vector<PerPollutant<double>> carried_;
   std::vector<double> carried_began_;
@@ -127,6 +129,21 @@ class StepSources {
     std::array<double, 4> c{};
   };
   mutable std::vector<Fit> fits_;
+  // What InTime gave lately, where no rate it read changes with the time (constant polynomials
+  // alone): a step with the same sources on, length and shares gives the same. A cycle's
+  // steps come back to a few such sets.
+  struct TimeFree {
+    bool valid = false;
+    double dt = 0;
+    PerRoom<float> share{};
+    std::array<std::array<bool, kMaxSources + 1>, kRoomSlots> on{};
+    std::array<RoomPollutant, 4> in_time{};
+    PerPollutant<double> emitted{};
+    std::array<PerPollutant<double>, 4> rate{};
+    bool has_in_time = false;
+  };
+  mutable std::array<TimeFree, 4> time_free_{};
+  mutable std::size_t time_free_next_ = 0;  // the one to be replaced next
   static std::size_t FitIndex(int room, int slot, int p) {
     return (static_cast<std::size_t>(room) * (kMaxSources + 1) + static_cast<std::size_t>(slot)) *
                kMaxPollutants +
