@@ -170,6 +170,18 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
   for (std::size_t i = 0; i < layout_.layers.size(); ++i)
     if (layout_.layers[i].layer == 1 && layout_.layers[i].room >= 1)
       releasing_layers_.push_back(static_cast<int>(i));
+  // The coupled states in runs of rows that the events read and that they do not.
+  std::vector<bool> read(static_cast<std::size_t>(layout_.Coupled()), false);
+  for (int r = 0; r < layout_.rooms; ++r) read[static_cast<std::size_t>(r)] = true;
+  for (const int layer : releasing_layers_)
+    read[static_cast<std::size_t>(layout_.LayerIndex(layer))] = true;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    auto& runs = read[i] ? event_rows_ : other_rows_;
+    if (!runs.empty() && runs.back().first + runs.back().second == i)
+      ++runs.back().second;
+    else
+      runs.emplace_back(i, 1);
+  }
   for (const int layer : releasing_layers_) {
     const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
     const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
@@ -290,12 +302,10 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
       });
       sol.start_in_lanes = true;
     }
-    // The events of the step read the rooms, the layers and, where a filter may fill, the
-    // integrals: the sinks wait until the step is settled (CompleteSolution), as a turn at
-    // the step's start works it out again.
-    const auto first_layer = static_cast<std::size_t>(layout_.LayerIndex(0));
-    EndRows(rows, 0, static_cast<std::size_t>(rooms), sol);
-    EndRows(rows, first_layer, coupled - first_layer, sol);
+    // The events of the step read the rooms, the layers that release and, where a filter may
+    // fill, the integrals: the other states wait until the step is settled
+    // (CompleteSolution), as a turn at the step's start works it out again.
+    for (const auto& [first, count] : event_rows_) EndRows(rows, first, count, sol);
     sol.rest = &rows;
     if (filter_may_fill_)
       RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
@@ -336,7 +346,7 @@ void RoomStepper::CompleteSolution(Solution& sol) {
   const StepRows& rows = *sol.rest;
   sol.rest = nullptr;
   const auto rooms = static_cast<std::size_t>(layout_.rooms);
-  EndRows(rows, rooms, layout_.sinks.size(), sol);
+  for (const auto& [first, count] : other_rows_) EndRows(rows, first, count, sol);
   if (!filter_may_fill_)
     RowsTimes(rows.integrals.data(), rooms, static_cast<std::size_t>(rows.columns), lanes_,
               sol.integrals.data());

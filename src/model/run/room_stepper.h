@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/records/records.h"
@@ -150,6 +151,10 @@ class RoomStepper {
   };
   std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
   std::vector<int> lanes_to_search_;     // by releasing_layers_
+  // Runs (first, count) of the coupled states: those the events read (the rooms, the layers
+  // that release), and the others, which a step works out once it is settled.
+  std::vector<std::pair<std::size_t, std::size_t>> event_rows_;
+  std::vector<std::pair<std::size_t, std::size_t>> other_rows_;
   // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;
