@@ -70,8 +70,10 @@ double ScaleByPowerOfTen(double x, int k) {
 // The 7 digits of a Single (finite, above 0). A Single is exact in a double, and scaling it
 // by a power of ten in double precision errs by less than 1E-08 at the scale of 1E+07, so the
 // rounding to 7 digits is certain unless the scaled value lies within 1E-06 of a half; those
-// few values (exact halves among them) take the exact path.
-FormDigits SingleDigits(float magnitude) {
+// few values (exact halves among them) take the exact path. The digits are written into d in
+// place: returned, the struct would be copied through registers wider than the byte stores
+// that wrote it, which stalls the processor on every number of a work file.
+void SingleDigits(float magnitude, FormDigits& d) {
   const double x = magnitude;
   // The binary exponent b of the Single (2^b <= x < 2^(b+1); subnormals give a b that is too
   // high, which the checks below correct); b * 78913 / 2^18 is floor(b log10 2) for the
@@ -83,25 +85,32 @@ FormDigits SingleDigits(float magnitude) {
     scaled = ScaleByPowerOfTen(x, 6 - ++exponent);
   else if (scaled < 1e6)
     scaled = ScaleByPowerOfTen(x, 6 - --exponent);
-  if (!(scaled >= 999999 && scaled < 1e7)) return ExactDigits(magnitude, 7);
+  if (!(scaled >= 999999 && scaled < 1e7)) {
+    d = ExactDigits(magnitude, 7);
+    return;
+  }
   const auto whole = static_cast<std::uint32_t>(scaled);
   const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) < 1e-6) return ExactDigits(magnitude, 7);
+  if (std::fabs(fraction - 0.5) < 1e-6) {
+    d = ExactDigits(magnitude, 7);
+    return;
+  }
   auto n = whole + (fraction > 0.5 ? 1u : 0u);
-  if (n < 1000000u) return ExactDigits(magnitude, 7);
-  FormDigits d;
+  if (n < 1000000u) {
+    d = ExactDigits(magnitude, 7);
+    return;
+  }
   if (n == 10000000u) {  // 9999999.5 and up rounds to the next power of ten
     d.digit[0] = '1';
     d.count = 1;
     d.exponent = exponent + 1;
-    return d;
+    return;
   }
   for (int i = 6; i >= 0; --i, n /= 10)
     d.digit[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
   d.count = 7;
   d.exponent = exponent;
   while (d.count > 1 && d.digit[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
-  return d;
 }
 
 // Writes the text of the digits at `out` (room for 32 characters) and returns its end:
@@ -165,7 +174,7 @@ char* WriteNumberForm(char* out, T value, int significant, const char* positive,
   } else {
     FormDigits d;
     if constexpr (std::is_same_v<T, float>)
-      d = SingleDigits(magnitude);
+      SingleDigits(magnitude, d);
     else
       d = ExactDigits(magnitude, significant);
     out = WriteDigits(d, significant, lead_zero, out);
@@ -288,7 +297,9 @@ std::string NumberPattern::Format(double value) const {
 std::string NumberPattern::Format(float value) const {
   if (!std::isfinite(value)) return FormatSingle(value);
   const float magnitude = std::fabs(value);
-  return Lay(magnitude == 0 ? FormDigits{} : SingleDigits(magnitude), value < 0);
+  FormDigits d;
+  if (magnitude != 0) SingleDigits(magnitude, d);
+  return Lay(d, value < 0);
 }
 
 // The digits of the magnitude (a count of 0 for zero) laid out under the pattern, written
