@@ -205,9 +205,12 @@ std::string SignSingle(float value) {
 std::string SignDouble(double value) {
   return NumberForm(value, 15, " ", false, "");
 }
+char* WriteFileSingle(char* out, float value) {
+  return WriteNumberForm(out, value, 7, " ", false, " ");
+}
 void AppendFileSingle(std::string& out, float value) {
-  std::array<char, 48> buffer;
-  out.append(buffer.data(), WriteNumberForm(buffer.data(), value, 7, " ", false, " "));
+  std::array<char, kFileSingleRoom> buffer;
+  out.append(buffer.data(), WriteFileSingle(buffer.data(), value));
 }
 std::string FileSingle(float value) {
   std::string text;

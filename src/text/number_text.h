@@ -25,6 +25,9 @@ std::string SignDouble(double value);
 std::string FileSingle(float value);
 // The same appended to `out`, as the work file is written: without a string of its own.
 void AppendFileSingle(std::string& out, float value);
+// The same written at `out`, which has room for kFileSingleRoom characters; gives its end.
+inline constexpr std::size_t kFileSingleRoom = 48;
+char* WriteFileSingle(char* out, float value);
 std::string FileDouble(double value);
 
 // Display through a format pattern: "#" optional digit, "0" required digit, "," among the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "model/run/work_file_reader.h"
 #include "text/number_text.h"
@@ -12,12 +13,18 @@ namespace quarn {
 
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator) {
-  AppendFileSingle(out, time);
+  // The record is laid out in a buffer of its own and appended once: appending each number as
+  // it is written would cost a copy and a check of the string's room every few characters.
+  thread_local std::vector<char> record;
+  record.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
+  char* end = WriteFileSingle(record.data(), time);
   for (float c : concentrations) {
-    out += separator;
-    AppendFileSingle(out, c);
+    *end++ = separator;
+    end = WriteFileSingle(end, c);
   }
-  out += "\r\n";
+  *end++ = '\r';
+  *end++ = '\n';
+  out.append(record.data(), end);
 }
 
 void AppendWorkFileEnd(std::string& out) {
