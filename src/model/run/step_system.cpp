@@ -227,8 +227,11 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
   // Compared as bits, on purpose: a zero of the other sign or a NaN is a change. The key has
   // no padding (floats, then 64-bit words).
   const auto matches = [&key](const System& system) {
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
-    return std::memcmp(&system.key, &key, sizeof key) == 0;
+    // The layers and showers first: the systems a run meets most often differ in those alone,
+    // at the key's end, past a kilobyte and a half of flows that are the same.
+    return system.key.layers_on == key.layers_on && system.key.showers_on == key.showers_on &&
+           // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+           std::memcmp(&system.key, &key, sizeof key) == 0;
   };
   if (last_ < systems_.size() && matches(*systems_[last_])) {
     systems_[last_]->last_used = clock_;
