@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -67,6 +68,16 @@ double ScaleByPowerOfTen(double x, int k) {
   return x * kPowersOfTen[static_cast<std::size_t>(k - kLeastPower)];
 }
 
+// "00" to "99", two characters each: a number's digits are written two at a time.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
 // The 7 digits of a Single (finite, above 0). A Single is exact in a double, and scaling it
 // by a power of ten in double precision errs by less than 1E-08 at the scale of 1E+07, so the
 // rounding to 7 digits is certain unless the scaled value lies within 1E-06 of a half; those
@@ -76,15 +87,13 @@ double ScaleByPowerOfTen(double x, int k) {
 void SingleDigits(float magnitude, FormDigits& d) {
   const double x = magnitude;
   // The binary exponent b of the Single (2^b <= x < 2^(b+1); subnormals give a b that is too
-  // high, which the checks below correct); b * 78913 / 2^18 is floor(b log10 2) for the
-  // Single's range, so `exponent` is floor(log10 x) or one below it.
+  // high, and the exact path); b * 78913 / 2^18 is floor(b log10 2) for the Single's range, so
+  // floor(log10 x) is `exponent` or one above it, which one power of ten settles: no Single
+  // lies between a power of ten and the double nearest to it unless it is that power.
   const int b = static_cast<int>((std::bit_cast<std::uint32_t>(magnitude) >> 23) & 0xFF) - 127;
   int exponent = (b * 78913) >> 18;
-  double scaled = ScaleByPowerOfTen(x, 6 - exponent);
-  if (scaled >= 1e7)
-    scaled = ScaleByPowerOfTen(x, 6 - ++exponent);
-  else if (scaled < 1e6)
-    scaled = ScaleByPowerOfTen(x, 6 - --exponent);
+  if (x >= kPowersOfTen[static_cast<std::size_t>(exponent + 1 - kLeastPower)]) ++exponent;
+  const double scaled = ScaleByPowerOfTen(x, 6 - exponent);
   if (!(scaled >= 999999 && scaled < 1e7)) {
     d = ExactDigits(magnitude, 7);
     return;
@@ -95,7 +104,7 @@ void SingleDigits(float magnitude, FormDigits& d) {
     d = ExactDigits(magnitude, 7);
     return;
   }
-  auto n = whole + (fraction > 0.5 ? 1u : 0u);
+  const std::uint32_t n = whole + (fraction > 0.5 ? 1u : 0u);
   if (n < 1000000u) {
     d = ExactDigits(magnitude, 7);
     return;
@@ -106,8 +115,15 @@ void SingleDigits(float magnitude, FormDigits& d) {
     d.exponent = exponent + 1;
     return;
   }
-  for (int i = 6; i >= 0; --i, n /= 10)
-    d.digit[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
+  const std::uint32_t high = n / 10000;  // the first three digits
+  const std::uint32_t low = n % 10000;   // the last four
+  const auto two = [](std::uint32_t pair) {
+    return &kTwoDigits[2 * static_cast<std::size_t>(pair)];
+  };
+  d.digit[0] = static_cast<char>('0' + high / 100);
+  std::memcpy(&d.digit[1], two(high % 100), 2);
+  std::memcpy(&d.digit[3], two(low / 100), 2);
+  std::memcpy(&d.digit[5], two(low % 100), 2);
   d.count = 7;
   d.exponent = exponent;
   while (d.count > 1 && d.digit[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
