@@ -202,6 +202,23 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
 
 RoomStepper::~RoomStepper() = default;
 
+// The polynomial inputs' states, for the pollutants first..last - 1: put(state, pollutant,
+// value). A room receives the sum of the polynomial inputs and those of time alone.
+template <class Put>
+void RoomStepper::ForEachInput(const std::array<RoomPollutant, 4>& polynomial,
+                               const std::array<RoomPollutant, 4>& in_time, int first, int last,
+                               const Put& put) const {
+  // The chain gives a room w_j(0) s^j / j! at time s, so w_j(0) is j! times the coefficient.
+  double factorial = 1;
+  for (int power = 0; power <= layout_.degree; ++power) {
+    if (power > 0) factorial *= power;
+    for (int r = 1; r <= layout_.rooms; ++r)
+      for (int p = first; p < last; ++p)
+        put(layout_.InputIndex(power, r), p,
+            factorial * static_cast<float>(polynomial[power][r][p] + in_time[power][r][p]));
+  }
+}
+
 // Every state at the step's start, for the pollutants first..last - 1: put(state, pollutant,
 // value).
 template <class Put>
@@ -224,16 +241,7 @@ void RoomStepper::ForEachStart(const Solution& solution, const State& run, int f
     all(layout_.LayerIndex(static_cast<int>(i)),
         at.layer == 1 ? state.reservoir_mass : state.layer2_mass);
   }
-  // The chain gives a room w_j(0) s^j / j! at time s, so w_j(0) is j! times the coefficient.
-  double factorial = 1;
-  for (int power = 0; power <= layout_.degree; ++power) {
-    if (power > 0) factorial *= power;
-    for (int r = 1; r <= layout_.rooms; ++r)
-      for (int p = first; p < last; ++p)
-        put(layout_.InputIndex(power, r), p,
-            factorial * static_cast<float>(solution.inputs.polynomial[power][r][p] +
-                                           solution.inputs.in_time[power][r][p]));
-  }
+  ForEachInput(solution.inputs.polynomial, solution.inputs.in_time, first, last, put);
   for (std::size_t i = 0; i < layout_.modes.size(); ++i)
     for (int p = first; p < last; ++p)
       put(layout_.ModeIndex(static_cast<int>(i)), p, solution.inputs.modes[i][p]);
@@ -439,14 +447,14 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
     for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
+      // Only a layer whose source is on and holds mass, and whose air ends past its
+      // equilibrium or which is fast (SetLanesToSearch).
       if (((lanes_to_search_[k] >> p) & 1) == 0) continue;
       const auto i = static_cast<std::size_t>(releasing_layers_[k]);
       const StateLayout::LayerState& at = layout_.layers[i];
-      if (!step_sources_.On(at.room, at.slot)) continue;
       const LayerTerms& terms = layer_terms_[k];
       const double m0 = terms.m0[p];
       const double start_mass = sources[at.room][at.slot].reservoir_mass[p];
-      if (m0 == 0 || !(start_mass > 0)) continue;
       const bool releasing = step_sources_.Releasing(static_cast<int>(i), p);
       const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
       const double c0 = terms.c0[p];
@@ -455,9 +463,6 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       const double end_conc = sol.ends[static_cast<std::size_t>(at.room - 1)][p];
       const double end_equilibrium = c0 * end_mass / m0;
       const bool passes = PassesEquilibrium(releasing, end_equilibrium, end_conc);
-      const double speed = terms.speed[p];
-      // Most layers, most steps: a slow one whose air stays on its side.
-      if (!passes && !(releasing && speed * dt > kSlowLayer)) continue;
       const auto value_at = [&](double tau) {
         const PropagatedState x = PropagateState(rates, start_state(), tau);
         return drive(x.end[index], x.end[static_cast<std::size_t>(at.room - 1)]);
@@ -503,7 +508,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         early_turns_.push_back(turn);
         continue;
       }
-      if (speed * dt <= kSlowLayer &&
+      if (terms.speed[p] * dt <= kSlowLayer &&
           std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible) {
         late_turns_.push_back(turn);
         continue;
@@ -851,17 +856,11 @@ std::optional<PerPollutant<double>> RoomStepper::InTimeAt(double t) {
   Block& block = *block_;
   StepInputs& in = block.scratch;
   if (!step_sources_.InTime(t, block.dt, block.share, in)) return std::nullopt;
-  double factorial = 1;
-  for (int power = 0; power <= layout_.degree; ++power) {
-    if (power > 0) factorial *= power;
-    for (int r = 1; r <= layout_.rooms; ++r) {
-      Lanes& z = block.state[static_cast<std::size_t>(layout_.InputIndex(power, r))];
-      // Every lane: those past the run's pollutants hold zeros throughout.
-      for (int p = 0; p < kMaxPollutants; ++p)
-        z[p] = static_cast<float>(factorial * static_cast<float>(block.polynomial[power][r][p] +
-                                                                 in.in_time[power][r][p]));
-    }
-  }
+  // Every lane: those past the run's pollutants hold zeros throughout.
+  ForEachInput(block.polynomial, in.in_time, 0, kMaxPollutants,
+               [&block](int at, int p, double value) {
+                 block.state[static_cast<std::size_t>(at)][p] = static_cast<float>(value);
+               });
   return in.in_time_emitted;
 }
 

@@ -92,6 +92,10 @@ class RoomStepper {
   void EndRows(const StepRows& rows, std::size_t first, std::size_t count, Solution& sol) const;
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   template <class Put>
+  void ForEachInput(const std::array<RoomPollutant, 4>& polynomial,
+                    const std::array<RoomPollutant, 4>& in_time, int first, int last,
+                    const Put& put) const;
+  template <class Put>
   void ForEachStart(const Solution& solution, const State& run, int first, int last,
                     const Put& put) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
