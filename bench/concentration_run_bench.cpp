@@ -37,8 +37,10 @@ using quarn::bench::Stopwatch;
 using quarn::bench::TimedRun;
 
 // Formatting and writing the same count of records of the same width through the work file's
-// own record writer, with nothing computed: what the run cannot go below. The run and the
-// floor are held to the wall clock; the processor time tells what the run's overlap hides.
+// own record writer, with nothing computed and every number new to its column (a run's rooms
+// at their steady values repeat theirs, whose text is copied): what the run's text costs at
+// most. The run and the floor are held to the wall clock; the processor time tells what the
+// run's overlap hides.
 Seconds TextFloor(const std::string& path, long records, int width) {
   const Stopwatch watch;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "text/number_text.h"
 
 #include "common/planted_link.h"
 
@@ -25,6 +29,24 @@ TEST(WorkFileTest, RecordLinesByHand) {
   out.clear();
   AppendWorkFileEnd(out);
   EXPECT_EQ(out, "-999 \r\n");
+}
+
+// Records whose numbers creep across the last digit's rounding, turn sign through both zeros
+// and come back read each number as it is, whatever the records before them held.
+TEST(WorkFileTest, NumbersReadAsThemselvesAfterTheRecordsBefore) {
+  const float zero = 0.0F;
+  std::vector<float> column = {0.5F, -zero, zero, 1e-45F, -zero, -1e-45F, zero};
+  for (float v = 0.4999990F; v < 0.5000010F; v = std::nextafter(v, 1.0F)) column.push_back(v);
+  for (float v = 0.5000010F; v > 0.4999990F; v = std::nextafter(v, 0.0F)) column.push_back(-v);
+  for (int k = 0; k < 200; ++k) column.push_back(column[static_cast<std::size_t>(k * 37 % 90)]);
+  std::string out;
+  std::string expected;
+  for (float v : column) {
+    const float record[] = {v, 1.0F};
+    AppendWorkRecord(out, 2, record, ',');
+    expected += " 2 ," + FileSingle(v) + ", 1 \r\n";
+  }
+  EXPECT_EQ(out, expected);
 }
 
 TEST(WorkFileTest, FullBuffersAreBlocksInOrderThenOnlyTheEndLine) {

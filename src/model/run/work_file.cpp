@@ -1,7 +1,10 @@
 #include "model/run/work_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -11,16 +14,64 @@
 
 namespace quarn {
 
+namespace {
+
+// The text of one column of the records before, and the values known to give it: the bits
+// from `low` to `low + span`. The text of a Single rounds its magnitude to 7 digits, which
+// never goes down as the magnitude grows, so every value between two of one sign that give
+// one text gives that text too.
+struct ColumnText {
+  std::uint32_t low = 0;
+  std::uint32_t span = 0;
+  std::uint8_t length = 0;  // 0: nothing kept yet
+  std::array<char, 16> text{};
+};
+
+}  // namespace
+
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator) {
   // The record is laid out in a buffer of its own and appended once: appending each number as
   // it is written would cost a copy and a check of the string's room every few characters.
   thread_local std::vector<char> record;
+  // Most rooms of a long run sit at or near their steady values, and two thirds of a record's
+  // numbers read as those of the record before: their text is copied, not worked out again.
+  // What is kept depends on the values alone, so it holds for any file.
+  thread_local std::vector<ColumnText> before;
+  if (before.size() != concentrations.size()) before.assign(concentrations.size(), ColumnText{});
   record.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
   char* end = WriteFileSingle(record.data(), time);
-  for (float c : concentrations) {
+  static_assert(kFileSingleRoom >= sizeof(ColumnText::text));
+  constexpr std::uint32_t kSign = 0x80000000U;
+  for (std::size_t i = 0; i < concentrations.size(); ++i) {
     *end++ = separator;
-    end = WriteFileSingle(end, c);
+    ColumnText& kept = before[i];
+    const auto bits = std::bit_cast<std::uint32_t>(concentrations[i]);
+    if (kept.length != 0 && bits - kept.low <= kept.span) {
+      std::memcpy(end, kept.text.data(), kept.text.size());
+      end += kept.length;
+      continue;
+    }
+    char* const start = end;
+    end = WriteFileSingle(end, concentrations[i]);
+    const auto length = static_cast<std::size_t>(end - start);
+    // Zeros past the text, which what follows writes over, let both texts be compared and
+    // kept whole, 16 bytes at a time.
+    std::memset(end, 0, kept.text.size());
+    if (kept.length == length && std::memcmp(kept.text.data(), start, kept.text.size()) == 0 &&
+        (bits & kSign) == (kept.low & kSign)) {
+      // -0 and +0 read alike but lie at both ends of the bits, with every other value between.
+      const std::uint32_t high = std::max(kept.low + kept.span, bits);
+      kept.low = std::min(kept.low, bits);
+      kept.span = high - kept.low;
+    } else if (length <= kept.text.size()) {
+      std::memcpy(kept.text.data(), start, kept.text.size());
+      kept.length = static_cast<std::uint8_t>(length);
+      kept.low = bits;
+      kept.span = 0;
+    } else {
+      kept.length = 0;
+    }
   }
   *end++ = '\r';
   *end++ = '\n';
