@@ -23,8 +23,8 @@ namespace {
 struct ColumnText {
   std::uint32_t low = 0;
   std::uint32_t span = 0;
-  std::uint8_t length = 0;  // 0: nothing kept yet
-  std::array<char, 16> text{};
+  std::uint8_t length = 0;              // 0: nothing kept yet
+  std::array<std::uint64_t, 2> text{};  // and zeros after it
 };
 
 }  // namespace
@@ -41,14 +41,14 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
   if (before.size() != concentrations.size()) before.assign(concentrations.size(), ColumnText{});
   record.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
   char* end = WriteFileSingle(record.data(), time);
-  static_assert(kFileSingleRoom >= sizeof(ColumnText::text));
+  static_assert(kFileSingleRoom >= sizeof ColumnText::text);
   constexpr std::uint32_t kSign = 0x80000000U;
   for (std::size_t i = 0; i < concentrations.size(); ++i) {
     *end++ = separator;
     ColumnText& kept = before[i];
     const auto bits = std::bit_cast<std::uint32_t>(concentrations[i]);
     if (kept.length != 0 && bits - kept.low <= kept.span) {
-      std::memcpy(end, kept.text.data(), kept.text.size());
+      std::memcpy(end, kept.text.data(), sizeof kept.text);
       end += kept.length;
       continue;
     }
@@ -57,15 +57,17 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
     const auto length = static_cast<std::size_t>(end - start);
     // Zeros past the text, which what follows writes over, let both texts be compared and
     // kept whole, 16 bytes at a time.
-    std::memset(end, 0, kept.text.size());
-    if (kept.length == length && std::memcmp(kept.text.data(), start, kept.text.size()) == 0 &&
+    std::memset(end, 0, sizeof kept.text);
+    decltype(kept.text) text;
+    std::memcpy(text.data(), start, sizeof text);
+    if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
         (bits & kSign) == (kept.low & kSign)) {
       // -0 and +0 read alike but lie at both ends of the bits, with every other value between.
       const std::uint32_t high = std::max(kept.low + kept.span, bits);
       kept.low = std::min(kept.low, bits);
       kept.span = high - kept.low;
-    } else if (length <= kept.text.size()) {
-      std::memcpy(kept.text.data(), start, kept.text.size());
+    } else if (length <= sizeof kept.text) {
+      kept.text = text;
       kept.length = static_cast<std::uint8_t>(length);
       kept.low = bits;
       kept.span = 0;
