@@ -253,23 +253,30 @@ bool StepSources::AddFitted(double t0, double dt, int r, int k, const PerRoom<fl
   bool close = true;
   for (int p = 0; p < pollutants_; ++p) {
     if (ModelOf(source) == EmissionModel::RT && age + dt / 2 < kRTFirstAge) continue;
-    const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
-    // Limit fitted the cubic of this step already, unless another source cut it.
-    const Fit& fitted = fits_[FitIndex(r, k, p)];
-    std::array<double, 4> c = fitted.c;
-    if (fitted.t0 != t0 || fitted.h != dt) {
-      const Cubic cubic = FitCubic(rate, dt);
-      c = cubic.c;
-      close = close && cubic.close;
+    std::array<float, kNumParams> params{};
+    for (int row = 0; row < kNumParams; ++row) params[row] = source.Params[row][p];
+    FittedPart& last = last_fitted_[p];
+    if (!(last.valid && last.model == source.Model && last.size == source.Size &&
+          last.params == params && last.age == age && last.dt == dt)) {
+      const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
+      // Limit fitted the cubic of this step already, unless another source cut it.
+      const Fit& fitted = fits_[FitIndex(r, k, p)];
+      last = {true, source.Model, source.Size, params, age, dt, fitted.c, true, 0};
+      if (fitted.t0 != t0 || fitted.h != dt) {
+        const Cubic cubic = FitCubic(rate, dt);
+        last.c = cubic.c;
+        last.close = cubic.close;
+      }
+      last.mean = ModelOf(source) == EmissionModel::RT ? RTMeanRate(source, p, age, dt)
+                                                       : Paint1MeanRate(source, p, age, dt);
     }
+    close = close && last.close;
     const double unit = PerSourceUnit(source, conc_per_mass_[p]);
     for (int j = 0; j < 4; ++j) {
-      AddToRooms(in.in_time[j], r, p, c[j] * unit, share);
-      in.in_time_rate[j][p] += c[j] * source.UnitFactor;
+      AddToRooms(in.in_time[j], r, p, last.c[j] * unit, share);
+      in.in_time_rate[j][p] += last.c[j] * source.UnitFactor;
     }
-    const double mean = ModelOf(source) == EmissionModel::RT ? RTMeanRate(source, p, age, dt)
-                                                             : Paint1MeanRate(source, p, age, dt);
-    in.in_time_emitted[p] += mean * dt * source.UnitFactor;
+    in.in_time_emitted[p] += last.mean * dt * source.UnitFactor;
   }
   return close;
 }

@@ -129,6 +129,21 @@ class StepSources {
     std::array<double, 4> c{};
   };
   mutable std::vector<Fit> fits_;
+  // The cubic and mean rate AddFitted worked out last for each pollutant, with all they were
+  // worked out from: sources of one kind switched on together (a coat of paint in every
+  // room) age alike, and their cubic is then worked out once for all of them.
+  struct FittedPart {
+    bool valid = false;
+    int16_t model = 0;
+    float size = 0;
+    std::array<float, kNumParams> params{};
+    double age = 0;
+    double dt = 0;
+    std::array<double, 4> c{};
+    bool close = false;
+    double mean = 0;
+  };
+  mutable std::array<FittedPart, kMaxPollutants> last_fitted_{};
   // What InTime gave lately, where no rate it read changes with the time (constant polynomials
   // alone): a step with the same sources on, length and shares gives the same. A cycle's
   // steps come back to a few such sets.
