@@ -45,17 +45,20 @@ std::optional<Measured> Measure(BuildingRecord b, const fs::path& folder, benchm
                   FolderBytes(fs::path(b.ConcWorkFile).parent_path())};
 }
 
-// Runs `changed` and the steady year in turn, twice, and reports the processor-time ratio
-// of each pair (their mean as the figure), the steps and the work files' size.
+// Runs `changed` and the steady year in turn, five times, and reports the processor-time
+// ratio of each pair (their median as the figure), the steps and the work files' size.
 void SideBySide(benchmark::State& state, const std::string& what,
                 const std::function<void(BuildingRecord&)>& change, double time_target,
                 double bytes_target) {
   const fs::path folder = fs::temp_directory_path() / "quarn-bench-switching";
   for (auto _ : state) {
+    // The median of five pairs, as the steady year's own row takes it: on a machine that
+    // others share, one pair in a few meets a core taken or a cache emptied by them.
+    constexpr int kPairs = 5;
     std::vector<double> ratios;
     Measured steady;
     Measured changed;
-    for (int pair = 0; pair < 2; ++pair) {
+    for (int pair = 0; pair < kPairs; ++pair) {
       BuildingRecord b = quarn::LargestScenario();
       const std::optional<Measured> plain = Measure(b, folder / "steady", state);
       change(b);
@@ -65,16 +68,18 @@ void SideBySide(benchmark::State& state, const std::string& what,
       changed = *switching;
       ratios.push_back(changed.processor / steady.processor);
     }
-    const double ratio = (ratios[0] + ratios[1]) / 2;
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[kPairs / 2];
     const double bytes = static_cast<double>(changed.work_bytes) / steady.work_bytes;
     state.counters["over_steady"] = ratio;
     state.counters["work_files_over_steady"] = bytes;
     std::cout << what << ", a year of the largest building: processor time " << changed.processor
-              << " s against " << steady.processor << " s steady, " << ratios[0] << " and "
-              << ratios[1] << " times in two side-by-side pairs (target " << time_target << "); "
-              << changed.steps << " steps against " << steady.steps << ", " << changed.records
-              << " records against " << steady.records << "; work files " << bytes
-              << " times the steady year's";
+              << " s against " << steady.processor << " s steady; in " << kPairs
+              << " side-by-side pairs";
+    for (double r : ratios) std::cout << " " << r;
+    std::cout << " times (median " << ratio << ", target " << time_target << "); " << changed.steps
+              << " steps against " << steady.steps << ", " << changed.records << " records against "
+              << steady.records << "; work files " << bytes << " times the steady year's";
     if (bytes_target > 0) std::cout << " (target " << bytes_target << ")";
     std::cout << "\n";
   }
