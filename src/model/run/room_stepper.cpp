@@ -888,22 +888,28 @@ void RoomStepper::BlockValues(const BuildingRecord& /*building*/, const BlockRow
   }
 }
 
-// A chained step from the states where the last one left them: every coupled state's end
-// into the solution, the rooms' integrals, and the change of each releasing layer 1.
-void RoomStepper::ChainValues(const BuildingRecord& building, const StepRows& single) {
+// A chained step from the states where the last one left them: the ends of the coupled
+// states that the events read (`events`: the rooms and the releasing layers 1, with the
+// change of each releasing layer 1) or of the others, and the rooms' integrals with the
+// former where a filter may fill, with the latter otherwise. A step that the events end is
+// taken again alone, and what they do not read would be worked out for nothing.
+void RoomStepper::ChainValues(const BuildingRecord& building, const StepRows& single, bool events) {
   const Block& block = *block_;
   const int np = PollutantCount(building.Scenario);
-  const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   const auto columns = static_cast<std::size_t>(single.columns);
   Solution& sol = *solution_;
-  sol.ends.resize(coupled);
-  RowsTimes(single.ends.data(), coupled, columns, block.state, sol.ends.data());
-  for (std::size_t k = 0; k < releasing_layers_.size(); ++k)
-    released_[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
-  for (std::size_t i = 0; i < coupled; ++i)
-    for (int p = 0; p < np; ++p) sol.ends[i][p] += block.state[i][p];
-  RowsTimes(single.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns, block.state,
-            sol.integrals.data());
+  sol.ends.resize(static_cast<std::size_t>(layout_.Coupled()));
+  for (const auto& [first, count] : events ? event_rows_ : other_rows_)
+    RowsTimes(single.ends.data() + first * columns, count, columns, block.state, &sol.ends[first]);
+  if (events)
+    for (std::size_t k = 0; k < releasing_layers_.size(); ++k)
+      released_[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
+  for (const auto& [first, count] : events ? event_rows_ : other_rows_)
+    for (std::size_t i = first; i < first + count; ++i)
+      for (int p = 0; p < np; ++p) sol.ends[i][p] += block.state[i][p];
+  if (events == filter_may_fill_)
+    RowsTimes(single.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns,
+              block.state, sol.integrals.data());
 }
 
 // Whether the step just worked out keeps the block's system to its end: no HVAC filter fills
@@ -991,7 +997,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     }
   }
   if (block.chained) {
-    ChainValues(building, single);
+    ChainValues(building, single, true);
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
@@ -1019,6 +1025,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start.
   if (!BlockStepStaysWhole(run)) return std::nullopt;
+  if (block.chained) ChainValues(building, single, false);
 
   Outcome outcome;
   outcome.taken = block.dt;

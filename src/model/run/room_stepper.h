@@ -128,7 +128,7 @@ class RoomStepper {
   void StretchInputsAt(double s);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
-  void ChainValues(const BuildingRecord& building, const StepRows& single);
+  void ChainValues(const BuildingRecord& building, const StepRows& single, bool events);
   bool BlockStepStaysWhole(const State& run) const;
   void ChainedStates(const BuildingRecord& building, const std::vector<PerPollutant<double>>& ends,
                      int p);
