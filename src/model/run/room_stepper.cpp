@@ -289,8 +289,6 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
 
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   const auto modes = layout_.modes.size();
-  sol.ends.assign(coupled, PerPollutant<double>{});
-  sol.integrals.assign(static_cast<std::size_t>(rooms), PerPollutant<double>{});
   sol.mode_ends.assign(modes, PerPollutant<double>{});
   sol.mode_integrals.assign(modes, PerPollutant<double>{});
   // A step of the grid goes by its system's kept rows; so does a step cut to a length met
@@ -299,6 +297,10 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
                                  : cache_.CutRows(*sol.system, layout_, np, dt);
   sol.rest = nullptr;
   if (kept != nullptr) {
+    // Every lane of every state and integral is written below (the rows cover all of them),
+    // so what the last step left in them need not be cleared first.
+    sol.ends.resize(coupled);
+    sol.integrals.resize(static_cast<std::size_t>(rooms));
     const StepRows& rows = *kept;
     const auto columns = static_cast<std::size_t>(rows.columns);
     std::vector<Lanes>& z = lanes_;
@@ -325,6 +327,8 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
       }
     return;
   }
+  sol.ends.assign(coupled, PerPollutant<double>{});
+  sol.integrals.assign(static_cast<std::size_t>(rooms), PerPollutant<double>{});
   for (int p = 0; p < np; ++p) {
     StartState(sol, p, run, start_);
     const PropagatedState out =
