@@ -1,4 +1,5 @@
 #include "model/run/exact_step.h"
+#include "model/run/step_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,30 @@ TEST(ComputeStepMatrices, IntegralAgainstACompositeSimpsonQuadrature) {
     for (int j = 0; j < 5; ++j) integral += want[i][j] * start[j];
     EXPECT_NEAR(x.integral[i], integral, 1e-10 * std::fabs(integral)) << i;
   }
+}
+
+// A step's rows picked out of the matrix, as a step works out the states its events read
+// before the rest, give each state the bits that the rows taken in order give it.
+TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
+  constexpr std::size_t kRows = 11;
+  constexpr std::size_t kColumns = 7;
+  std::vector<Lanes> rows(kRows * kColumns);
+  std::vector<Lanes> z(kColumns);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (int p = 0; p < kMaxPollutants; ++p)
+      rows[i][p] = std::sin(static_cast<float>(i * 8 + static_cast<std::size_t>(p)) * 0.37F);
+  for (std::size_t j = 0; j < kColumns; ++j)
+    for (int p = 0; p < kMaxPollutants; ++p) z[j][p] = 1.0F / static_cast<float>(j + p + 1);
+  std::vector<PerPollutant<double>> in_order(kRows);
+  RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
+  const std::vector<int> picked = {9, 0, 4, 5, 10, 2, 7};
+  std::vector<PerPollutant<double>> by_pick(kRows);
+  PickedRowsTimes(rows.data(), picked, kColumns, z, by_pick.data());
+  for (const int i : picked)
+    for (int p = 0; p < kMaxPollutants; ++p)
+      EXPECT_EQ(by_pick[static_cast<std::size_t>(i)][p], in_order[static_cast<std::size_t>(i)][p])
+          << "row " << i << ", pollutant " << p;
+  EXPECT_EQ(by_pick[1], PerPollutant<double>{});  // a row not picked is left as it was
 }
 
 }  // namespace

@@ -170,18 +170,13 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
   for (std::size_t i = 0; i < layout_.layers.size(); ++i)
     if (layout_.layers[i].layer == 1 && layout_.layers[i].room >= 1)
       releasing_layers_.push_back(static_cast<int>(i));
-  // The coupled states in runs of rows that the events read and that they do not.
+  // The coupled states that the events read and that they do not.
   std::vector<bool> read(static_cast<std::size_t>(layout_.Coupled()), false);
   for (int r = 0; r < layout_.rooms; ++r) read[static_cast<std::size_t>(r)] = true;
   for (const int layer : releasing_layers_)
     read[static_cast<std::size_t>(layout_.LayerIndex(layer))] = true;
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    auto& runs = read[i] ? event_rows_ : other_rows_;
-    if (!runs.empty() && runs.back().first + runs.back().second == i)
-      ++runs.back().second;
-    else
-      runs.emplace_back(i, 1);
-  }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    (read[i] ? event_rows_ : other_rows_).push_back(static_cast<int>(i));
   for (const int layer : releasing_layers_) {
     const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
     const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
@@ -315,7 +310,7 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
     // The events of the step read the rooms, the layers that release and, where a filter may
     // fill, the integrals: the other states wait until the step is settled
     // (CompleteSolution), as a turn at the step's start works it out again.
-    for (const auto& [first, count] : event_rows_) EndRows(rows, first, count, sol);
+    EndRows(rows, event_rows_, sol);
     sol.rest = &rows;
     if (filter_may_fill_)
       RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
@@ -344,13 +339,13 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   }
 }
 
-void RoomStepper::EndRows(const StepRows& rows, std::size_t first, std::size_t count,
-                          Solution& sol) const {
-  const auto columns = static_cast<std::size_t>(rows.columns);
+void RoomStepper::EndRows(const StepRows& rows, std::span<const int> picked, Solution& sol) const {
   const std::vector<Lanes>& z = lanes_;
-  RowsTimes(rows.ends.data() + first * columns, count, columns, z, &sol.ends[first]);
-  for (std::size_t i = first; i < first + count; ++i)
-    for (int p = 0; p < kMaxPollutants; ++p) sol.ends[i][p] += z[i][p];
+  PickedRowsTimes(rows.ends.data(), picked, static_cast<std::size_t>(rows.columns), z,
+                  sol.ends.data());
+  for (const int i : picked)
+    for (int p = 0; p < kMaxPollutants; ++p)
+      sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
 }
 
 void RoomStepper::CompleteSolution(Solution& sol) {
@@ -358,7 +353,7 @@ void RoomStepper::CompleteSolution(Solution& sol) {
   const StepRows& rows = *sol.rest;
   sol.rest = nullptr;
   const auto rooms = static_cast<std::size_t>(layout_.rooms);
-  for (const auto& [first, count] : other_rows_) EndRows(rows, first, count, sol);
+  EndRows(rows, other_rows_, sol);
   if (!filter_may_fill_)
     RowsTimes(rows.integrals.data(), rooms, static_cast<std::size_t>(rows.columns), lanes_,
               sol.integrals.data());
@@ -903,14 +898,14 @@ void RoomStepper::ChainValues(const BuildingRecord& building, const StepRows& si
   const auto columns = static_cast<std::size_t>(single.columns);
   Solution& sol = *solution_;
   sol.ends.resize(static_cast<std::size_t>(layout_.Coupled()));
-  for (const auto& [first, count] : events ? event_rows_ : other_rows_)
-    RowsTimes(single.ends.data() + first * columns, count, columns, block.state, &sol.ends[first]);
+  const std::vector<int>& picked = events ? event_rows_ : other_rows_;
+  PickedRowsTimes(single.ends.data(), picked, columns, block.state, sol.ends.data());
   if (events)
     for (std::size_t k = 0; k < releasing_layers_.size(); ++k)
       released_[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
-  for (const auto& [first, count] : events ? event_rows_ : other_rows_)
-    for (std::size_t i = first; i < first + count; ++i)
-      for (int p = 0; p < np; ++p) sol.ends[i][p] += block.state[i][p];
+  for (const int i : picked)
+    for (int p = 0; p < np; ++p)
+      sol.ends[static_cast<std::size_t>(i)][p] += block.state[static_cast<std::size_t>(i)][p];
   if (events == filter_may_fill_)
     RowsTimes(single.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns,
               block.state, sol.integrals.data());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -88,8 +89,8 @@ class RoomStepper {
   void SolveSystem(const State& run, bool regular, Solution& sol);
   // The states of a step that went by kept rows which its events did not need.
   void CompleteSolution(Solution& sol);
-  // The coupled states first..first + count at the end of a step that goes by `rows`.
-  void EndRows(const StepRows& rows, std::size_t first, std::size_t count, Solution& sol) const;
+  // The coupled states picked at the end of a step that goes by `rows`.
+  void EndRows(const StepRows& rows, std::span<const int> picked, Solution& sol) const;
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   template <class Put>
   void ForEachInput(const std::array<RoomPollutant, 4>& polynomial,
@@ -155,10 +156,10 @@ class RoomStepper {
   };
   std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
   std::vector<int> lanes_to_search_;     // by releasing_layers_
-  // Runs (first, count) of the coupled states: those the events read (the rooms, the layers
-  // that release), and the others, which a step works out once it is settled.
-  std::vector<std::pair<std::size_t, std::size_t>> event_rows_;
-  std::vector<std::pair<std::size_t, std::size_t>> other_rows_;
+  // The coupled states the events read (the rooms, the layers that release), and the others,
+  // which a step works out once it is settled.
+  std::vector<int> event_rows_;
+  std::vector<int> other_rows_;
   // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;

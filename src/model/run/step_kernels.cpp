@@ -1,6 +1,7 @@
 #include "model/run/step_kernels.h"
 
 #include <array>
+#include <span>
 
 namespace quarn {
 namespace {
@@ -43,6 +44,12 @@ void RowsTimesPlain(const Lanes* rows, std::size_t count, std::size_t columns, c
   for (std::size_t i = 0; i < count; ++i) out[i] = RowTimesPlain(rows + i * columns, columns, z);
 }
 
+void PickedRowsTimesPlain(const Lanes* rows, std::span<const int> picked, std::size_t columns,
+                          const Lanes* z, PerPollutant<double>* out) {
+  for (const int i : picked)
+    out[i] = RowTimesPlain(rows + static_cast<std::size_t>(i) * columns, columns, z);
+}
+
 // y += a x with two or four doubles at once: element by element, so every width gives the
 // same bits.
 [[gnu::always_inline]] inline void AddMultipleInto(double* __restrict y, double a,
@@ -56,6 +63,8 @@ void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
 
 using RowsProduct = void (*)(const Lanes*, std::size_t, std::size_t, const Lanes*,
                              PerPollutant<double>*);
+using PickedRowsProduct = void (*)(const Lanes*, std::span<const int>, std::size_t, const Lanes*,
+                                   PerPollutant<double>*);
 using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
 
 #if defined(__x86_64__)
@@ -87,11 +96,12 @@ struct RowSums {
   }
 };
 
-// Up to four consecutive rows at once: each pair of columns' states is loaded once for all of
-// them, which keeps the kernel from waiting on its loads.
+// Up to four rows at once: each pair of columns' states is loaded once for all of them, which
+// keeps the kernel from waiting on its loads.
 template <std::size_t K>
-[[gnu::target("avx")]] void SomeRowsTimesWide(const Lanes* rows, std::size_t columns,
-                                              const Lanes* z, PerPollutant<double>* out) {
+[[gnu::target("avx")]] void SomeRowsTimesWide(const std::array<const Lanes*, K>& rows,
+                                              std::size_t columns, const Lanes* z,
+                                              const std::array<PerPollutant<double>*, K>& out) {
   std::array<RowSums, K> sums{};
   Eight z_even;
   Eight z_odd;
@@ -100,38 +110,65 @@ template <std::size_t K>
     LoadLanes(z_even, z[j]);
     LoadLanes(z_odd, z[j + 1]);
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows + k * columns, j, z_even, z_odd);
+    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd);
   }
   if (j < columns) {
     LoadLanes(z_even, z[j]);
 #pragma GCC unroll 4
     for (std::size_t k = 0; k < K; ++k) {
       Eight x;
-      LoadLanes(x, rows[k * columns + j]);
+      LoadLanes(x, rows[k][j]);
       sums[k].even += x * z_even;
     }
   }
 #pragma GCC unroll 4
-  for (std::size_t k = 0; k < K; ++k) sums[k].Total(out[k]);
+  for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out[k]);
 }
 
-[[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,
-                                          const Lanes* z, PerPollutant<double>* out) {
+// Rows i (of `count`, four at a time) from row(i) into *out(i).
+template <class Row, class Out>
+[[gnu::target("avx")]] void RowsTimesWideBy(std::size_t count, std::size_t columns, const Lanes* z,
+                                            const Row& row, const Out& out) {
+  const auto some = [&]<std::size_t K>(std::size_t i) {
+    std::array<const Lanes*, K> rows;
+    std::array<PerPollutant<double>*, K> outs;
+    for (std::size_t k = 0; k < K; ++k) {
+      rows[k] = row(i + k);
+      outs[k] = out(i + k);
+    }
+    SomeRowsTimesWide<K>(rows, columns, z, outs);
+  };
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(rows + i * columns, columns, z, out + i);
+  for (; i + 4 <= count; i += 4) some.template operator()<4>(i);
   switch (count - i) {
     case 3:
-      SomeRowsTimesWide<3>(rows + i * columns, columns, z, out + i);
+      some.template operator()<3>(i);
       break;
     case 2:
-      SomeRowsTimesWide<2>(rows + i * columns, columns, z, out + i);
+      some.template operator()<2>(i);
       break;
     case 1:
-      SomeRowsTimesWide<1>(rows + i * columns, columns, z, out + i);
+      some.template operator()<1>(i);
       break;
     default:
       break;
   }
+}
+
+[[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,
+                                          const Lanes* z, PerPollutant<double>* out) {
+  RowsTimesWideBy(
+      count, columns, z, [&](std::size_t i) { return rows + i * columns; },
+      [&](std::size_t i) { return out + i; });
+}
+
+[[gnu::target("avx")]] void PickedRowsTimesWide(const Lanes* rows, std::span<const int> picked,
+                                                std::size_t columns, const Lanes* z,
+                                                PerPollutant<double>* out) {
+  RowsTimesWideBy(
+      picked.size(), columns, z,
+      [&](std::size_t i) { return rows + static_cast<std::size_t>(picked[i]) * columns; },
+      [&](std::size_t i) { return out + picked[i]; });
 }
 
 [[gnu::target("avx")]] void AddMultipleWide(double* y, double a, const double* x, std::size_t n) {
@@ -141,12 +178,15 @@ template <std::size_t K>
 // Every x86-64 processor has SSE2; the 256-bit registers only where it says so.
 const bool kHasWideRegisters = __builtin_cpu_supports("avx");
 const RowsProduct kRowsProduct = kHasWideRegisters ? RowsTimesWide : RowsTimesPlain;
+const PickedRowsProduct kPickedRowsProduct =
+    kHasWideRegisters ? PickedRowsTimesWide : PickedRowsTimesPlain;
 const AddMultipleKernel kAddMultiple = kHasWideRegisters ? AddMultipleWide : AddMultiplePlain;
 
 #else
 
 // Elsewhere the kernels of 128-bit vectors, the width of arm64's registers.
 const RowsProduct kRowsProduct = RowsTimesPlain;
+const PickedRowsProduct kPickedRowsProduct = PickedRowsTimesPlain;
 const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 #endif
@@ -156,6 +196,11 @@ const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
                const std::vector<Lanes>& z, PerPollutant<double>* out) {
   kRowsProduct(rows, count, columns, z.data(), out);
+}
+
+void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
+                     const std::vector<Lanes>& z, PerPollutant<double>* out) {
+  kPickedRowsProduct(rows, picked, columns, z.data(), out);
 }
 
 PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z) {
