@@ -96,12 +96,18 @@ struct RowSums {
   }
 };
 
+// GCC 12 warns, once the loops over K rows are inlined and unrolled, of reads past `sums`
+// that they never make (for K of 3, as if it held 4).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 // Up to four rows at once: each pair of columns' states is loaded once for all of them, which
 // keeps the kernel from waiting on its loads.
 template <std::size_t K>
-[[gnu::target("avx")]] void SomeRowsTimesWide(const std::array<const Lanes*, K>& rows,
-                                              std::size_t columns, const Lanes* z,
-                                              const std::array<PerPollutant<double>*, K>& out) {
+[[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
+    const std::array<const Lanes*, K>& rows, std::size_t columns, const Lanes* z,
+    const std::array<PerPollutant<double>*, K>& out) {
   std::array<RowSums, K> sums{};
   Eight z_even;
   Eight z_odd;
@@ -109,46 +115,50 @@ template <std::size_t K>
   for (; j + 2 <= columns; j += 2) {
     LoadLanes(z_even, z[j]);
     LoadLanes(z_odd, z[j + 1]);
-#pragma GCC unroll 4
     for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd);
   }
   if (j < columns) {
     LoadLanes(z_even, z[j]);
-#pragma GCC unroll 4
     for (std::size_t k = 0; k < K; ++k) {
       Eight x;
       LoadLanes(x, rows[k][j]);
       sums[k].even += x * z_even;
     }
   }
-#pragma GCC unroll 4
   for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out[k]);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Rows i to i + K - 1 from row(i) into *out(i).
+template <std::size_t K, class Row, class Out>
+[[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWideBy(
+    std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
+  std::array<const Lanes*, K> rows;
+  std::array<PerPollutant<double>*, K> outs;
+  for (std::size_t k = 0; k < K; ++k) {
+    rows[k] = row(i + k);
+    outs[k] = out(i + k);
+  }
+  SomeRowsTimesWide<K>(rows, columns, z, outs);
 }
 
 // Rows i (of `count`, four at a time) from row(i) into *out(i).
 template <class Row, class Out>
-[[gnu::target("avx")]] void RowsTimesWideBy(std::size_t count, std::size_t columns, const Lanes* z,
-                                            const Row& row, const Out& out) {
-  const auto some = [&]<std::size_t K>(std::size_t i) {
-    std::array<const Lanes*, K> rows;
-    std::array<PerPollutant<double>*, K> outs;
-    for (std::size_t k = 0; k < K; ++k) {
-      rows[k] = row(i + k);
-      outs[k] = out(i + k);
-    }
-    SomeRowsTimesWide<K>(rows, columns, z, outs);
-  };
+[[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
+    std::size_t count, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) some.template operator()<4>(i);
+  for (; i + 4 <= count; i += 4) SomeRowsTimesWideBy<4>(i, columns, z, row, out);
   switch (count - i) {
     case 3:
-      some.template operator()<3>(i);
+      SomeRowsTimesWideBy<3>(i, columns, z, row, out);
       break;
     case 2:
-      some.template operator()<2>(i);
+      SomeRowsTimesWideBy<2>(i, columns, z, row, out);
       break;
     case 1:
-      some.template operator()<1>(i);
+      SomeRowsTimesWideBy<1>(i, columns, z, row, out);
       break;
     default:
       break;
