@@ -24,8 +24,15 @@ struct ColumnText {
   std::uint32_t low = 0;
   std::uint32_t span = 0;
   std::uint8_t length = 0;              // 0: nothing kept yet
+  std::uint8_t changes = 0;             // records in a row whose number read otherwise
+  std::uint8_t unkept = 0;              // records still to be written without keeping
   std::array<std::uint64_t, 2> text{};  // and zeros after it
 };
+
+// A column whose text changed this many records in a row (a room whose air never settles)
+// goes the next kUnkept records without keeping its text, which would only be replaced.
+constexpr std::uint8_t kChangesToPause = 4;
+constexpr std::uint8_t kUnkept = 15;
 
 }  // namespace
 
@@ -50,6 +57,12 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
     if (kept.length != 0 && bits - kept.low <= kept.span) {
       std::memcpy(end, kept.text.data(), sizeof kept.text);
       end += kept.length;
+      kept.changes = 0;
+      continue;
+    }
+    if (kept.unkept != 0) {
+      --kept.unkept;
+      end = WriteFileSingle(end, concentrations[i]);
       continue;
     }
     char* const start = end;
@@ -66,11 +79,16 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
       const std::uint32_t high = std::max(kept.low + kept.span, bits);
       kept.low = std::min(kept.low, bits);
       kept.span = high - kept.low;
+      kept.changes = 0;
     } else if (length <= sizeof kept.text) {
       kept.text = text;
       kept.length = static_cast<std::uint8_t>(length);
       kept.low = bits;
       kept.span = 0;
+      if (++kept.changes >= kChangesToPause) {
+        kept.changes = 0;
+        kept.unkept = kUnkept;
+      }
     } else {
       kept.length = 0;
     }
