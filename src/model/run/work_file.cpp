@@ -32,7 +32,7 @@ struct ColumnText {
 // A column whose text changed this many records in a row (a room whose air never settles)
 // goes the next kUnkept records without keeping its text, which would only be replaced.
 constexpr std::uint8_t kChangesToPause = 4;
-constexpr std::uint8_t kUnkept = 15;
+constexpr std::uint8_t kUnkept = 31;
 
 }  // namespace
 
@@ -54,15 +54,15 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
     *end++ = separator;
     ColumnText& kept = before[i];
     const auto bits = std::bit_cast<std::uint32_t>(concentrations[i]);
+    if (kept.unkept != 0) {
+      --kept.unkept;
+      end = WriteFileSingle(end, concentrations[i]);
+      continue;
+    }
     if (kept.length != 0 && bits - kept.low <= kept.span) {
       std::memcpy(end, kept.text.data(), sizeof kept.text);
       end += kept.length;
       kept.changes = 0;
-      continue;
-    }
-    if (kept.unkept != 0) {
-      --kept.unkept;
-      end = WriteFileSingle(end, concentrations[i]);
       continue;
     }
     char* const start = end;
