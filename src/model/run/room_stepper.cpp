@@ -310,11 +310,8 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
     // The events of the step read the rooms, the layers that release and, where a filter may
     // fill, the integrals: the other states wait until the step is settled
     // (CompleteSolution), as a turn at the step's start works it out again.
-    EndRows(rows, event_rows_, sol);
+    EndValues(rows, z, true, sol);
     sol.rest = &rows;
-    if (filter_may_fill_)
-      RowsTimes(rows.integrals.data(), static_cast<std::size_t>(rooms), columns, z,
-                sol.integrals.data());
     for (std::size_t m = 0; m < modes; ++m)
       for (int p = 0; p < np; ++p) {
         sol.mode_ends[m][p] = rows.mode_decay[m][p] * sol.inputs.modes[m][p];
@@ -339,24 +336,27 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   }
 }
 
-void RoomStepper::EndRows(const StepRows& rows, std::span<const int> picked, Solution& sol) const {
-  const std::vector<Lanes>& z = lanes_;
-  PickedRowsTimes(rows.ends.data(), picked, static_cast<std::size_t>(rows.columns), z,
-                  sol.ends.data());
+void RoomStepper::EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events,
+                            Solution& sol, std::span<PerPollutant<double>> released) const {
+  const auto columns = static_cast<std::size_t>(rows.columns);
+  const std::vector<int>& picked = events ? event_rows_ : other_rows_;
+  PickedRowsTimes(rows.ends.data(), picked, columns, z, sol.ends.data());
+  for (std::size_t k = 0; k < released.size(); ++k)
+    released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
+  // Every lane: those past the run's pollutants hold zeros in z.
   for (const int i : picked)
     for (int p = 0; p < kMaxPollutants; ++p)
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
+  if (events == filter_may_fill_)
+    RowsTimes(rows.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns, z,
+              sol.integrals.data());
 }
 
 void RoomStepper::CompleteSolution(Solution& sol) {
   if (sol.rest == nullptr) return;
   const StepRows& rows = *sol.rest;
   sol.rest = nullptr;
-  const auto rooms = static_cast<std::size_t>(layout_.rooms);
-  EndRows(rows, other_rows_, sol);
-  if (!filter_may_fill_)
-    RowsTimes(rows.integrals.data(), rooms, static_cast<std::size_t>(rows.columns), lanes_,
-              sol.integrals.data());
+  EndValues(rows, lanes_, false, sol);
 }
 
 void RoomStepper::SetLanesToSearch(const State& run, const Solution& sol) {
@@ -887,28 +887,15 @@ void RoomStepper::BlockValues(const BuildingRecord& /*building*/, const BlockRow
   }
 }
 
-// A chained step from the states where the last one left them: the ends of the coupled
-// states that the events read (`events`: the rooms and the releasing layers 1, with the
-// change of each releasing layer 1) or of the others, and the rooms' integrals with the
-// former where a filter may fill, with the latter otherwise. A step that the events end is
-// taken again alone, and what they do not read would be worked out for nothing.
-void RoomStepper::ChainValues(const BuildingRecord& building, const StepRows& single, bool events) {
-  const Block& block = *block_;
-  const int np = PollutantCount(building.Scenario);
-  const auto columns = static_cast<std::size_t>(single.columns);
+// A chained step from the states where the last one left them (EndValues), with the change
+// of each releasing layer 1 where the events' states are asked for. A step that the events end
+// is taken again alone, and what they do not read would be worked out for nothing.
+void RoomStepper::ChainValues(const StepRows& single, bool events) {
   Solution& sol = *solution_;
   sol.ends.resize(static_cast<std::size_t>(layout_.Coupled()));
-  const std::vector<int>& picked = events ? event_rows_ : other_rows_;
-  PickedRowsTimes(single.ends.data(), picked, columns, block.state, sol.ends.data());
-  if (events)
-    for (std::size_t k = 0; k < releasing_layers_.size(); ++k)
-      released_[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
-  for (const int i : picked)
-    for (int p = 0; p < np; ++p)
-      sol.ends[static_cast<std::size_t>(i)][p] += block.state[static_cast<std::size_t>(i)][p];
-  if (events == filter_may_fill_)
-    RowsTimes(single.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns,
-              block.state, sol.integrals.data());
+  EndValues(
+      single, block_->state, events, sol,
+      events ? std::span<PerPollutant<double>>(released_) : std::span<PerPollutant<double>>());
 }
 
 // Whether the step just worked out keeps the block's system to its end: no HVAC filter fills
@@ -996,7 +983,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     }
   }
   if (block.chained) {
-    ChainValues(building, single, true);
+    ChainValues(single, true);
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
@@ -1024,7 +1011,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start.
   if (!BlockStepStaysWhole(run)) return std::nullopt;
-  if (block.chained) ChainValues(building, single, false);
+  if (block.chained) ChainValues(single, false);
 
   Outcome outcome;
   outcome.taken = block.dt;

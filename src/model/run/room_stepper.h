@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "model/records/records.h"
@@ -89,8 +88,12 @@ class RoomStepper {
   void SolveSystem(const State& run, bool regular, Solution& sol);
   // The states of a step that went by kept rows which its events did not need.
   void CompleteSolution(Solution& sol);
-  // The coupled states picked at the end of a step that goes by `rows`.
-  void EndRows(const StepRows& rows, std::span<const int> picked, Solution& sol) const;
+  // The ends of the coupled states that a step's events read (`events`) or of the others,
+  // for a step from the states z that goes by `rows`, and the rooms' integrals with the
+  // former where a filter may fill (the events read them then), with the latter otherwise;
+  // into `released`, where given, the change of each releasing layer 1 over the step.
+  void EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events, Solution& sol,
+                 std::span<PerPollutant<double>> released = {}) const;
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   template <class Put>
   void ForEachInput(const std::array<RoomPollutant, 4>& polynomial,
@@ -129,10 +132,8 @@ class RoomStepper {
   void StretchInputsAt(double s);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
-  void ChainValues(const BuildingRecord& building, const StepRows& single, bool events);
+  void ChainValues(const StepRows& single, bool events);
   bool BlockStepStaysWhole(const State& run) const;
-  void ChainedStates(const BuildingRecord& building, const std::vector<PerPollutant<double>>& ends,
-                     int p);
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
   void SetModeStates();
   void SetLayerChecks(const BuildingRecord& building);
