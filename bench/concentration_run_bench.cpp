@@ -45,6 +45,7 @@ Seconds TextFloor(const std::string& path, long records, int width) {
   const Stopwatch watch;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string block;
+  quarn::WorkRecordTexts kept;
   std::vector<float> record(static_cast<std::size_t>(width));
   float v = 0.123456F;
   for (long k = 0; k < records; ++k) {
@@ -55,7 +56,7 @@ Seconds TextFloor(const std::string& path, long records, int width) {
       v = v * 1.0001F + 1e-4F;
       if (v > 1e4F) v = 0.123456F;
     }
-    quarn::AppendWorkRecord(block, 0.1F * static_cast<float>(k), record, ',');
+    quarn::AppendWorkRecord(block, 0.1F * static_cast<float>(k), record, ',', kept);
     if (k % 1501 == 1500) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
       block.clear();

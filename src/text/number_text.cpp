@@ -224,17 +224,54 @@ std::string SignDouble(double value) {
 char* WriteFileSingle(char* out, float value) {
   return WriteNumberForm(out, value, 7, " ", false, " ");
 }
-void AppendFileSingle(std::string& out, float value) {
-  std::array<char, kFileSingleRoom> buffer;
-  out.append(buffer.data(), WriteFileSingle(buffer.data(), value));
-}
 std::string FileSingle(float value) {
-  std::string text;
-  AppendFileSingle(text, value);
-  return text;
+  std::array<char, kFileSingleRoom> buffer;
+  return std::string(buffer.data(), WriteFileSingle(buffer.data(), value));
 }
 std::string FileDouble(double value) {
   return NumberForm(value, 15, " ", false, " ");
+}
+
+namespace {
+
+// A column whose text changed this many rows in a row (a room whose air never settles) goes
+// the next kUnkept rows without keeping its text, which would only be replaced.
+constexpr std::uint8_t kChangesToPause = 4;
+constexpr std::uint8_t kUnkept = 31;
+
+}  // namespace
+
+char* FileSingleColumns::WriteAnew(char* out, Column& kept, float value) {
+  static_assert(kFileSingleRoom >= sizeof kept.text);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  char* const end = WriteFileSingle(out, value);
+  const auto length = static_cast<std::size_t>(end - out);
+  // Zeros past the text, which what follows writes over, let both texts be compared and kept
+  // whole, 16 bytes at a time.
+  std::memset(end, 0, sizeof kept.text);
+  decltype(kept.text) text;
+  std::memcpy(text.data(), out, sizeof text);
+  constexpr std::uint32_t kSign = 0x80000000U;
+  if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
+      (bits & kSign) == (kept.low & kSign)) {
+    // -0 and +0 read alike but lie at both ends of the bits, with every other value between.
+    const std::uint32_t high = std::max(kept.low + kept.span, bits);
+    kept.low = std::min(kept.low, bits);
+    kept.span = high - kept.low;
+    kept.changes = 0;
+  } else if (length <= sizeof kept.text) {
+    kept.text = text;
+    kept.length = static_cast<std::uint8_t>(length);
+    kept.low = bits;
+    kept.span = 0;
+    if (++kept.changes >= kChangesToPause) {
+      kept.changes = 0;
+      kept.unkept = kUnkept;
+    }
+  } else {
+    kept.length = 0;
+  }
+  return end;
 }
 
 namespace {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarn {
 
@@ -23,12 +29,54 @@ std::string SignDouble(double value);
 
 // Number item of a text file: the sign-position form followed by one blank (" .5 ").
 std::string FileSingle(float value);
-// The same appended to `out`, as the work file is written: without a string of its own.
-void AppendFileSingle(std::string& out, float value);
 // The same written at `out`, which has room for kFileSingleRoom characters; gives its end.
 inline constexpr std::size_t kFileSingleRoom = 48;
 char* WriteFileSingle(char* out, float value);
 std::string FileDouble(double value);
+
+// The file form of the Singles of a table, column by column, row after row (the records of a
+// work file). Most columns of a long run hold at or near their values of the row before, and a
+// number that reads as its column's last text is given that text again, not worked out anew.
+class FileSingleColumns {
+ public:
+  // Rows of `count` columns from here on; what was kept goes where the count changes.
+  void SetColumns(std::size_t count) {
+    if (columns_.size() != count) columns_.assign(count, Column{});
+  }
+  // WriteFileSingle(out, value), for column `column` (below the count) of the row in hand.
+  // Inline, for the copies: a work file's year has millions of them.
+  char* Write(char* out, std::size_t column, float value) {
+    Column& kept = columns_[column];
+    if (kept.unkept != 0) {
+      --kept.unkept;
+      return WriteFileSingle(out, value);
+    }
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (kept.length != 0 && bits - kept.low <= kept.span) {
+      std::memcpy(out, kept.text.data(), sizeof kept.text);
+      kept.changes = 0;
+      return out + kept.length;
+    }
+    return WriteAnew(out, kept, value);
+  }
+
+ private:
+  // The text of a column, and the values known to give it: the bits from `low` to
+  // `low + span`. The text of a Single rounds its magnitude to 7 digits, which never goes down
+  // as the magnitude grows, so every value between two of one sign that give one text gives
+  // that text too.
+  struct Column {
+    std::uint32_t low = 0;
+    std::uint32_t span = 0;
+    std::uint8_t length = 0;              // 0: nothing kept yet
+    std::uint8_t changes = 0;             // rows in a row whose number read otherwise
+    std::uint8_t unkept = 0;              // rows still to be written without keeping
+    std::array<std::uint64_t, 2> text{};  // and zeros after it
+  };
+  // A number that reads otherwise than its column's text: written, and its text kept.
+  static char* WriteAnew(char* out, Column& kept, float value);
+  std::vector<Column> columns_;
+};
 
 // Display through a format pattern: "#" optional digit, "0" required digit, "," among the
 // integer digits turns on thousands grouping, "." the decimal point (always shown when the

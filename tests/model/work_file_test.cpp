@@ -41,9 +41,10 @@ TEST(WorkFileTest, NumbersReadAsThemselvesAfterTheRecordsBefore) {
   for (int k = 0; k < 200; ++k) column.push_back(column[static_cast<std::size_t>(k * 37 % 90)]);
   std::string out;
   std::string expected;
+  WorkRecordTexts kept;
   for (float v : column) {
     const float record[] = {v, 1.0F};
-    AppendWorkRecord(out, 2, record, ',');
+    AppendWorkRecord(out, 2, record, ',', kept);
     expected += " 2 ," + FileSingle(v) + ", 1 \r\n";
   }
   EXPECT_EQ(out, expected);

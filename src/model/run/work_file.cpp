@@ -1,10 +1,7 @@
 #include "model/run/work_file.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -14,88 +11,27 @@
 
 namespace quarn {
 
-namespace {
-
-// The text of one column of the records before, and the values known to give it: the bits
-// from `low` to `low + span`. The text of a Single rounds its magnitude to 7 digits, which
-// never goes down as the magnitude grows, so every value between two of one sign that give
-// one text gives that text too.
-struct ColumnText {
-  std::uint32_t low = 0;
-  std::uint32_t span = 0;
-  std::uint8_t length = 0;              // 0: nothing kept yet
-  std::uint8_t changes = 0;             // records in a row whose number read otherwise
-  std::uint8_t unkept = 0;              // records still to be written without keeping
-  std::array<std::uint64_t, 2> text{};  // and zeros after it
-};
-
-// A column whose text changed this many records in a row (a room whose air never settles)
-// goes the next kUnkept records without keeping its text, which would only be replaced.
-constexpr std::uint8_t kChangesToPause = 4;
-constexpr std::uint8_t kUnkept = 31;
-
-}  // namespace
-
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
-                      char separator) {
+                      char separator, WorkRecordTexts& kept) {
   // The record is laid out in a buffer of its own and appended once: appending each number as
   // it is written would cost a copy and a check of the string's room every few characters.
-  thread_local std::vector<char> record;
-  // Most rooms of a long run sit at or near their steady values, and two thirds of a record's
-  // numbers read as those of the record before: their text is copied, not worked out again.
-  // What is kept depends on the values alone, so it holds for any file.
-  thread_local std::vector<ColumnText> before;
-  if (before.size() != concentrations.size()) before.assign(concentrations.size(), ColumnText{});
-  record.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
-  char* end = WriteFileSingle(record.data(), time);
-  static_assert(kFileSingleRoom >= sizeof ColumnText::text);
-  constexpr std::uint32_t kSign = 0x80000000U;
+  std::vector<char>& line = kept.line;
+  kept.columns.SetColumns(concentrations.size());
+  line.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
+  char* end = WriteFileSingle(line.data(), time);
   for (std::size_t i = 0; i < concentrations.size(); ++i) {
     *end++ = separator;
-    ColumnText& kept = before[i];
-    const auto bits = std::bit_cast<std::uint32_t>(concentrations[i]);
-    if (kept.unkept != 0) {
-      --kept.unkept;
-      end = WriteFileSingle(end, concentrations[i]);
-      continue;
-    }
-    if (kept.length != 0 && bits - kept.low <= kept.span) {
-      std::memcpy(end, kept.text.data(), sizeof kept.text);
-      end += kept.length;
-      kept.changes = 0;
-      continue;
-    }
-    char* const start = end;
-    end = WriteFileSingle(end, concentrations[i]);
-    const auto length = static_cast<std::size_t>(end - start);
-    // Zeros past the text, which what follows writes over, let both texts be compared and
-    // kept whole, 16 bytes at a time.
-    std::memset(end, 0, sizeof kept.text);
-    decltype(kept.text) text;
-    std::memcpy(text.data(), start, sizeof text);
-    if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
-        (bits & kSign) == (kept.low & kSign)) {
-      // -0 and +0 read alike but lie at both ends of the bits, with every other value between.
-      const std::uint32_t high = std::max(kept.low + kept.span, bits);
-      kept.low = std::min(kept.low, bits);
-      kept.span = high - kept.low;
-      kept.changes = 0;
-    } else if (length <= sizeof kept.text) {
-      kept.text = text;
-      kept.length = static_cast<std::uint8_t>(length);
-      kept.low = bits;
-      kept.span = 0;
-      if (++kept.changes >= kChangesToPause) {
-        kept.changes = 0;
-        kept.unkept = kUnkept;
-      }
-    } else {
-      kept.length = 0;
-    }
+    end = kept.columns.Write(end, i, concentrations[i]);
   }
   *end++ = '\r';
   *end++ = '\n';
-  out.append(record.data(), end);
+  out.append(line.data(), end);
+}
+
+void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
+                      char separator) {
+  WorkRecordTexts kept;
+  AppendWorkRecord(out, time, concentrations, separator, kept);
 }
 
 void AppendWorkFileEnd(std::string& out) {
@@ -211,7 +147,7 @@ bool WorkFileWriter::Write(WorkFileOutput& out, const std::string& path, std::st
 void WorkFileWriter::WriteBlock(ResultsBuffer& block, char separator) {
   text_.clear();
   for (int k = 0; k < block.Count(); ++k)
-    AppendWorkRecord(text_, block.Time(k), block.Record(k), separator);
+    AppendWorkRecord(text_, block.Time(k), block.Record(k), separator, record_texts_);
   Write(out_, path_, text_);
   text_.clear();
   if (!integrals_started_) {

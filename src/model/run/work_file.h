@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/number_text.h"
 #include "text/work_folder.h"
 
 namespace quarn {
@@ -18,7 +19,17 @@ namespace quarn {
 // lines ended by CR LF; a line "-999 " ends the data. Every result of a run is read back from
 // this file.
 
-// Appends one record line to `out`.
+// What writing a file's records keeps from one record to the next: the texts of each column,
+// and the room a line is laid out in.
+struct WorkRecordTexts {
+  FileSingleColumns columns;
+  std::vector<char> line;
+};
+
+// Appends one record line to `out`, the next of those `kept` was given.
+void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
+                      char separator, WorkRecordTexts& kept);
+// Appends a record line on its own.
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator);
 // Appends the end line.
@@ -125,6 +136,7 @@ class WorkFileWriter {
   std::string path_;
   std::string integrals_path_;
   std::string text_;
+  WorkRecordTexts record_texts_;  // of the concentration file, on the writing thread
   std::string failure_;
   bool integrals_started_ = false;
   // The block being written, and the thread writing it; the run fills the buffer it handed
