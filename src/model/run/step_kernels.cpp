@@ -102,12 +102,14 @@ struct RowSums {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
-// Up to four rows at once: each pair of columns' states is loaded once for all of them, which
-// keeps the kernel from waiting on its loads.
-template <std::size_t K>
+// Rows i to i + K - 1 (K up to four), from row(i) into *out(i), at once: each pair of
+// columns' states is loaded once for all of them, which keeps the kernel from waiting on its
+// loads.
+template <std::size_t K, class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
-    const std::array<const Lanes*, K>& rows, std::size_t columns, const Lanes* z,
-    const std::array<PerPollutant<double>*, K>& out) {
+    std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
+  std::array<const Lanes*, K> rows;
+  for (std::size_t k = 0; k < K; ++k) rows[k] = row(i + k);
   std::array<RowSums, K> sums{};
   Eight z_even;
   Eight z_odd;
@@ -125,40 +127,27 @@ template <std::size_t K>
       sums[k].even += x * z_even;
     }
   }
-  for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out[k]);
+  for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out(i + k));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-
-// Rows i to i + K - 1 from row(i) into *out(i).
-template <std::size_t K, class Row, class Out>
-[[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWideBy(
-    std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
-  std::array<const Lanes*, K> rows;
-  std::array<PerPollutant<double>*, K> outs;
-  for (std::size_t k = 0; k < K; ++k) {
-    rows[k] = row(i + k);
-    outs[k] = out(i + k);
-  }
-  SomeRowsTimesWide<K>(rows, columns, z, outs);
-}
 
 // Rows i (of `count`, four at a time) from row(i) into *out(i).
 template <class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
     std::size_t count, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) SomeRowsTimesWideBy<4>(i, columns, z, row, out);
+  for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, row, out);
   switch (count - i) {
     case 3:
-      SomeRowsTimesWideBy<3>(i, columns, z, row, out);
+      SomeRowsTimesWide<3>(i, columns, z, row, out);
       break;
     case 2:
-      SomeRowsTimesWideBy<2>(i, columns, z, row, out);
+      SomeRowsTimesWide<2>(i, columns, z, row, out);
       break;
     case 1:
-      SomeRowsTimesWideBy<1>(i, columns, z, row, out);
+      SomeRowsTimesWide<1>(i, columns, z, row, out);
       break;
     default:
       break;
