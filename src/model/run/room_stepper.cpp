@@ -58,6 +58,33 @@ bool MovedBeyond(float change, float base, float threshold) {
   return change / base > threshold;
 }
 
+// A lane of a layer 1 over a step, as its turn is judged: the drive of its release (its
+// equilibrium less the air) at the step's start, held on the side of the layer's state, and
+// at its end, with what a turn may misplace unseen.
+struct LaneDrive {
+  double at_start = 0;
+  double at_end = 0;
+  double negligible = 0;
+};
+
+LaneDrive DriveOf(bool releasing, double start_drive, double end_conc, double end_equilibrium) {
+  return {releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0),
+          end_equilibrium - end_conc,
+          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(end_equilibrium))};
+}
+
+// Where, within a step of dt, the drive passes zero on its straight way from start to end.
+double PassedAt(const LaneDrive& drive, double dt) {
+  return dt * drive.at_start / (drive.at_start - drive.at_end);
+}
+
+// Near its equilibrium a layer exchanges almost nothing: turning it at the step's start
+// instead of where the air passes puts what it exchanged before the pass, at most its rate at
+// the start (exchange × drive) over half that time, in the wrong place.
+bool TurnsAtStart(const LaneDrive& drive, double exchange, double passed) {
+  return std::fabs(exchange * drive.at_start) * passed / 2 <= drive.negligible;
+}
+
 // The mass a decaying input gave its room over a step, from its concentration's integral:
 // times the room's volume, over the concentration of one mass unit (1 past the pollutants).
 Wide ModeMass(const Wide& integral, double volume, const PerPollutant<double>& divisor, int pair) {
@@ -466,13 +493,13 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         const PropagatedState x = PropagateState(rates, start_state(), tau);
         return drive(x.end[index], x.end[static_cast<std::size_t>(at.room - 1)]);
       };
-      const double start_drive = drive(start_mass, arrays.conc[at.room][p]);
-      const double at_start = releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0);
+      const LaneDrive lane =
+          DriveOf(releasing, drive(start_mass, arrays.conc[at.room][p]), end_conc, end_equilibrium);
+      const double at_start = lane.at_start;
+      const double at_end = lane.at_end;
+      const double negligible = lane.negligible;
       const double exchange = terms.exchange[p];
-      const double negligible =
-          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(end_equilibrium));
       const int turn = static_cast<int>(i) * kMaxPollutants + p;
-      const double at_end = end_equilibrium - end_conc;
       if (!passes) {
         // Where the drive's slope at the start would take it to its turn within the step, it
         // is looked at there (twice over).
@@ -495,15 +522,12 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         if (at_look < 0) consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
         continue;
       }
-      // Near its equilibrium a layer exchanges almost nothing: turning it at the step's start
-      // instead of where the air passes puts what it exchanged before the pass, at most its
-      // rate at the start over half that time, in the wrong place. A slow layer's drive grows
-      // steadily after the pass, so that turning it at the step's end misplaces at most its
-      // rate at the end over half the rest. Where that is negligible the step goes on whole;
-      // a layer that follows the air at its equilibrium would otherwise end a step at every
-      // turn of the flows.
-      const double passed = dt * at_start / (at_start - at_end);
-      if (std::fabs(exchange * at_start) * passed / 2 <= negligible) {
+      // A slow layer's drive grows steadily after the pass, so that turning it at the step's
+      // end misplaces at most its rate at the end over half the rest. Where a turn at either
+      // end is negligible the step goes on whole; a layer that follows the air at its
+      // equilibrium would otherwise end a step at every turn of the flows.
+      const double passed = PassedAt(lane, dt);
+      if (TurnsAtStart(lane, exchange, passed)) {
         early_turns_.push_back(turn);
         continue;
       }
@@ -898,9 +922,7 @@ void RoomStepper::ChainValues(const StepRows& single, bool events) {
       events ? std::span<PerPollutant<double>>(released_) : std::span<PerPollutant<double>>());
 }
 
-// Whether the step just worked out keeps the block's system to its end: no HVAC filter fills
-// within it, the air passes no releasing layer's equilibrium and every room stays finite.
-bool RoomStepper::BlockStepStaysWhole(const State& run) const {
+RoomStepper::BlockCheck RoomStepper::CheckBlockStep(const State& run) {
   const Block& block = *block_;
   const ScenarioRecord& s = run.building.Scenario;
   const HVACMixing& mixing = run.mixing;
@@ -921,9 +943,12 @@ bool RoomStepper::BlockStepStaysWhole(const State& run) const {
       fills |= Lanes2(LoadWide(in_run_, pair) != 0) & Lanes2(held < capacity) &
                Lanes2(caught >= capacity);
     }
-    if (fills != 0) return false;
+    if (fills != 0) return BlockCheck::Broken;
   }
-  for (const LayerCheck& check : layer_checks_) {
+  layer_passes_.resize(layer_checks_.size());
+  int any_passes = 0;
+  for (std::size_t c = 0; c < layer_checks_.size(); ++c) {
+    const LayerCheck& check = layer_checks_[c];
     const Lanes& held = block.state[check.index];
     const PerPollutant<double>& released = released_[check.k];
     const PerPollutant<double>& conc = sol.ends[check.room];
@@ -937,9 +962,11 @@ bool RoomStepper::BlockStepStaysWhole(const State& run) const {
       // A layer that releases passes when the air rises above its equilibrium, one that
       // takes up when it falls below.
       const Wide past = LoadWide(check.sign, pair) * (equilibrium - air);
-      passes |= Lanes2(LoadWide(check.checked, pair) != 0) & Lanes2(h > 0) & Lanes2(past > margin);
+      passes |= (Lanes2(LoadWide(check.checked, pair) != 0) & Lanes2(h > 0) & Lanes2(past > margin))
+                << (2 * pair);
     }
-    if (passes != 0) return false;
+    layer_passes_[c] = passes;
+    any_passes |= passes;
   }
   // x - x is 0 for a finite x and not a number otherwise, which a sum keeps (the lanes past
   // the run's pollutants hold 0).
@@ -951,8 +978,88 @@ bool RoomStepper::BlockStepStaysWhole(const State& run) const {
       finite += x - x;
     }
   }
-  if (Lanes2(finite == 0) != 3) return false;
-  return true;
+  if (Lanes2(finite == 0) != 3) return BlockCheck::Broken;
+  return any_passes != 0 ? BlockCheck::LayersPass : BlockCheck::Whole;
+}
+
+bool RoomStepper::TurnChainedLayers(const State& run) {
+  Block& block = *block_;
+  const BuildingRecord& building = run.building;
+  const int np = PollutantCount(building.Scenario);
+  Solution& sol = *solution_;
+  // A fast layer's air may pass its equilibrium and come back within a step, which a step
+  // taken alone looks for.
+  for (const LayerCheck& check : layer_checks_) {
+    const LayerTerms& terms = layer_terms_[check.k];
+    const int layer = releasing_layers_[check.k];
+    for (int p = 0; p < np; ++p)
+      if (check.checked[p] != 0 && block.state[check.index][p] > 0 &&
+          step_sources_.Releasing(layer, p) && terms.speed[p] * block.dt > kSlowLayer)
+        return false;
+  }
+  const std::shared_ptr<StepCache::System> before = block.system;
+  turned_early_.clear();
+  const auto undo = [&] {
+    for (const int turn : turned_early_)
+      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+    block.system = before;
+    block.key = before->key;
+    block.layers_on = before->key.layers_on;
+    SetLayerChecks(building);
+    return false;
+  };
+  std::vector<int>& turning = early_turns_;
+  for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
+    turning.clear();
+    for (std::size_t c = 0; c < layer_checks_.size(); ++c) {
+      const LayerCheck& check = layer_checks_[c];
+      const LayerTerms& terms = layer_terms_[check.k];
+      const int layer = releasing_layers_[check.k];
+      for (int p = 0; p < np; ++p) {
+        if (((layer_passes_[c] >> p) & 1) == 0) continue;
+        // The test a step taken alone makes of a lane whose air passes (FirstEvent).
+        const bool releasing = step_sources_.Releasing(layer, p);
+        const double c0 = terms.c0[p];
+        const double m0 = terms.m0[p];
+        const double start_mass = block.state[check.index][p];
+        const double end_mass = releasing ? sol.ends[check.index][p] : start_mass;
+        const double end_conc = sol.ends[check.room][p];
+        const double end_equilibrium = c0 * end_mass / m0;
+        const LaneDrive drive =
+            DriveOf(releasing, c0 * start_mass / m0 - block.state[check.room][p], end_conc,
+                    end_equilibrium);
+        if (!TurnsAtStart(drive, terms.exchange[p], PassedAt(drive, block.dt))) return undo();
+        // A layer found to turn back after its turn keeps its first.
+        const int turn = layer * kMaxPollutants + p;
+        if (std::find(turned_early_.begin(), turned_early_.end(), turn) == turned_early_.end())
+          turning.push_back(turn);
+      }
+    }
+    if (turning.empty()) return true;
+    for (const int turn : turning) {
+      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+      turned_early_.push_back(turn);
+    }
+    // The layers that exchange now, as a step taken alone finds them from the states.
+    StoreBlockStates(run);
+    step_sources_.LayersOn(run.sources, sol.inputs);
+    SystemKey key = block.key;
+    key.layers_on = sol.inputs.layers_on;
+    block.system = cache_.Find(building, layout_, key, np, conc_per_mass_);
+    block.key = block.system->key;
+    block.layers_on = key.layers_on;
+    SetLayerChecks(building);
+    ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
+    switch (CheckBlockStep(run)) {
+      case BlockCheck::Whole:
+        return true;
+      case BlockCheck::Broken:
+        return undo();
+      case BlockCheck::LayersPass:
+        break;
+    }
+  }
+  return undo();
 }
 
 std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, double t) {
@@ -961,7 +1068,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   const int n = layout_.rooms;
-  const StepRows& single = cache_.Rows(*block.system, layout_, np, block.dt);
+  const StepRows* single = &cache_.Rows(*block.system, layout_, np, block.dt);
   Solution& sol = *solution_;
   sol.dt = block.dt;
   sol.ends.resize(static_cast<std::size_t>(n));
@@ -983,7 +1090,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     }
   }
   if (block.chained) {
-    ChainValues(single, true);
+    ChainValues(*single, true);
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
@@ -1009,9 +1116,19 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     }
   }
   // Something that would change the system within the step ends the block before it: the
-  // step is then taken alone, from the block's states at its start.
-  if (!BlockStepStaysWhole(run)) return std::nullopt;
-  if (block.chained) ChainValues(single, false);
+  // step is then taken alone, from the block's states at its start. A chained step turns the
+  // layers that a step taken alone would turn at its start, and goes on with their system.
+  switch (CheckBlockStep(run)) {
+    case BlockCheck::Whole:
+      break;
+    case BlockCheck::Broken:
+      return std::nullopt;
+    case BlockCheck::LayersPass:
+      if (!block.chained || !TurnChainedLayers(run)) return std::nullopt;
+      single = &cache_.Rows(*block.system, layout_, np, block.dt);
+      break;
+  }
+  if (block.chained) ChainValues(*single, false);
 
   Outcome outcome;
   outcome.taken = block.dt;
@@ -1038,10 +1155,10 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   for (std::size_t m = 0; m < layout_.modes.size(); ++m) {
     for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {
       const Wide held = LoadWide(block.modes[m], pair);
-      const Wide integral = LoadWide(single.mode_integral[m], pair) * held;
+      const Wide integral = LoadWide(single->mode_integral[m], pair) * held;
       from_modes[static_cast<std::size_t>(pair)] +=
           ModeMass(integral, mode_volumes_[m], mass_divisor_, pair);
-      StoreWide(block.modes[m], pair, held * LoadWide(single.mode_decay[m], pair));
+      StoreWide(block.modes[m], pair, held * LoadWide(single->mode_decay[m], pair));
     }
   }
   if (block.chained) SetModeStates();
@@ -1122,6 +1239,13 @@ void RoomStepper::EndBlock(const State& run) {
       }
     }
   }
+  StoreBlockStates(run);
+}
+
+void RoomStepper::StoreBlockStates(const State& run) const {
+  const Block& block = *block_;
+  const std::vector<Lanes>& z = block.state;
+  const int np = PollutantCount(run.building.Scenario);
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];
     const auto at = static_cast<std::size_t>(layout_.SinkIndex(static_cast<int>(i)));

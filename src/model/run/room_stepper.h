@@ -133,7 +133,18 @@ class RoomStepper {
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
   void BlockValues(const BuildingRecord& building, const BlockRows& rows, int j);
   void ChainValues(const StepRows& single, bool events);
-  bool BlockStepStaysWhole(const State& run) const;
+  // Whether the step just worked out keeps the block's system to its end: no HVAC filter
+  // fills within it, the air passes no releasing layer's equilibrium (layer_passes_ says where
+  // it does) and every room stays finite.
+  enum class BlockCheck { Whole, LayersPass, Broken };
+  BlockCheck CheckBlockStep(const State& run);
+  // A chained step whose air passes the equilibrium of layers: those that a step taken alone
+  // would turn at its start (FirstEvent) turn, and the step is worked out again with their
+  // system. False, every turn undone, where some layer would turn otherwise: the step is then
+  // taken alone.
+  bool TurnChainedLayers(const State& run);
+  // The sinks and the exchanging layers where the block's states stand.
+  void StoreBlockStates(const State& run) const;
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
   void SetModeStates();
   void SetLayerChecks(const BuildingRecord& building);
@@ -184,6 +195,7 @@ class RoomStepper {
     PerPollutant<double> sign;
   };
   std::vector<LayerCheck> layer_checks_;  // of the block in hand
+  std::vector<int> layer_passes_;         // by layer_checks_: bit p, its air passes in p
   PerPollutant<double> in_run_{};         // 1 in the lanes of the run's pollutants, else 0
   PerRoom<double> cleaner_rates_{};       // CleanerRate of each room
   PerPollutant<double> mass_divisor_{};   // conc_per_mass_, and 1 past the run's pollutants
