@@ -277,6 +277,11 @@ void RoomStepper::StartState(const Solution& solution, int p, const State& run,
 }
 
 void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, Solution& sol) {
+  MakeInputs(run, t0, dt, sol);
+  SolveSystem(run, regular, sol);
+}
+
+void RoomStepper::MakeInputs(const State& run, double t0, double dt, Solution& sol) {
   const BuildingRecord& building = run.building;
   const WorkingFlows& flows = run.flows;
   const RemovalTerms& terms = run.terms;
@@ -296,7 +301,6 @@ void RoomStepper::Solve(const State& run, double t0, double dt, bool regular, So
     for (int p = 0; p < np; ++p)
       sol.inputs.polynomial[0][r][p] += terms.outdoor_input[r][p] + supplied * mixing.constant[p];
   }
-  SolveSystem(run, regular, sol);
 }
 
 void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
@@ -982,6 +986,50 @@ RoomStepper::BlockCheck RoomStepper::CheckBlockStep(const State& run) {
   return any_passes != 0 ? BlockCheck::LayersPass : BlockCheck::Whole;
 }
 
+bool RoomStepper::HasFastLayer(int pollutants) const {
+  const Block& block = *block_;
+  for (const LayerCheck& check : layer_checks_) {
+    const LayerTerms& terms = layer_terms_[check.k];
+    const int layer = releasing_layers_[check.k];
+    for (int p = 0; p < pollutants; ++p)
+      if (check.checked[p] != 0 && block.state[check.index][p] > 0 &&
+          step_sources_.Releasing(layer, p) && terms.speed[p] * block.dt > kSlowLayer)
+        return true;
+  }
+  return false;
+}
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
+  const Block& block = *block_;
+  const int np = PollutantCount(run.building.Scenario);
+  // A step taken alone here would begin a chain of its own, not a block of long rows.
+  const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * block.dt;
+  if (lasting || step.length != block.dt ||
+      !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing) ||
+      HasFastLayer(np))
+    return false;
+  // What changed must be what a chained step looks up at every step of its own: the rates of
+  // time alone (a Polyfit source switched on or off).
+  Solution& sol = *solution_;
+  MakeInputs(run, step.start, step.length, sol);
+  const StepInputs& in = sol.inputs;
+  return in.steady && in.has_in_time == block.in_time && in.showers_on == block.showers_on &&
+         SameBits(in.layers_on, block.layers_on) && SameBits(in.polynomial, block.polynomial) &&
+         SameBits(in.emitted, block.emitted) && SameBits(sol.share, block.share) &&
+         in.modes.size() == block.modes.size() &&
+         std::memcmp(in.modes.data(), block.modes.data(),
+                     in.modes.size() * sizeof(PerPollutant<double>)) == 0;
+}
+
 bool RoomStepper::TurnChainedLayers(const State& run) {
   Block& block = *block_;
   const BuildingRecord& building = run.building;
@@ -989,14 +1037,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
   Solution& sol = *solution_;
   // A fast layer's air may pass its equilibrium and come back within a step, which a step
   // taken alone looks for.
-  for (const LayerCheck& check : layer_checks_) {
-    const LayerTerms& terms = layer_terms_[check.k];
-    const int layer = releasing_layers_[check.k];
-    for (int p = 0; p < np; ++p)
-      if (check.checked[p] != 0 && block.state[check.index][p] > 0 &&
-          step_sources_.Releasing(layer, p) && terms.speed[p] * block.dt > kSlowLayer)
-        return false;
-  }
+  if (HasFastLayer(np)) return false;
   const std::shared_ptr<StepCache::System> before = block.system;
   turned_early_.clear();
   const auto undo = [&] {
@@ -1276,11 +1317,17 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
     }
   if (ContinuesBlock(run, step))
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
+  const bool chained = block_->active && block_->chained;
   EndBlock(run);
   step_sources_.Schedule(step.start, step.step_size, arrays.conc, run.sources);
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, run.sources);
   bool regular = step.regular && dt == step.length;
   Solution& sol = *solution_;
+  if (chained && regular && CarriesChainOn(run, step)) {
+    block_->active = true;
+    if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
+    EndBlock(run);
+  }
   Solve(run, step.start, dt, regular, sol);
   std::vector<Event> events;
   turned_early_.clear();

@@ -84,6 +84,8 @@ class RoomStepper {
   struct Solution;
   struct Event;
   void Solve(const State& run, double t0, double dt, bool regular, Solution& sol);
+  // The first half of Solve: sol's key, shares and inputs for the step.
+  void MakeInputs(const State& run, double t0, double dt, Solution& sol);
   // The step of sol's inputs, from its system on: where only the layers that exchange changed.
   void SolveSystem(const State& run, bool regular, Solution& sol);
   // The states of a step that went by kept rows which its events did not need.
@@ -143,6 +145,13 @@ class RoomStepper {
   // system. False, every turn undone, where some layer would turn otherwise: the step is then
   // taken alone.
   bool TurnChainedLayers(const State& run);
+  // Whether a chained step taken after a change of the inputs (the sources just looked up
+  // again) is the step the chain would take: the same system, and inputs that differ at most
+  // in the rates of time alone, which a chained step looks up itself.
+  bool CarriesChainOn(const State& run, const Step& step);
+  // Whether a layer of the block whose release the air could pass and pass back within a
+  // step is releasing: a step taken alone looks for that.
+  bool HasFastLayer(int pollutants) const;
   // The sinks and the exchanging layers where the block's states stand.
   void StoreBlockStates(const State& run) const;
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
