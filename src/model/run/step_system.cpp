@@ -1,8 +1,10 @@
 #include "model/run/step_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "model/run/room_lookup.h"
 #include "model/sources/emission_models.h"
@@ -335,14 +337,28 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
 const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
                                                            const StateLayout& layout, int p,
                                                            double dt) {
-  // A pollutant's rates read the flows, the showers and its own layers only.
-  SystemKey key = system.key;
-  for (int q = 0; q < kMaxPollutants; ++q)
-    if (q != p) key.layers_on[q] = {};
+  // The entries that are not zero, by their bits: a rate of either zero is read as none.
+  const std::span<const double> values = system.rates[p].Values();
+  std::vector<int> places;
+  std::vector<double> rates;
+  uint64_t hash = 14695981039346656037ULL;  // FNV-1a, over places and bits
+  const auto mix = [&hash](uint64_t word) {
+    for (int byte = 0; byte < 8; ++byte, word >>= 8) {
+      hash ^= word & 0xFFU;
+      hash *= 1099511628211ULL;
+    }
+  };
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    if (values[at] == 0) continue;
+    places.push_back(static_cast<int>(at));
+    rates.push_back(values[at]);
+    mix(at);
+    mix(std::bit_cast<uint64_t>(values[at]));
+  }
   ++clock_;
   for (PollutantRows& kept : pollutant_rows_)
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
-    if (kept.p == p && SameStep(kept.step, dt) && std::memcmp(&kept.key, &key, sizeof key) == 0) {
+    if (kept.hash == hash && SameStep(kept.step, dt) && kept.places == places &&
+        std::memcmp(kept.rates.data(), rates.data(), rates.size() * sizeof(double)) == 0) {
       kept.last_used = clock_;
       return kept;
     }
@@ -353,8 +369,9 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
     pollutant_rows_.erase(oldest);
   }
   PollutantRows& made = pollutant_rows_.emplace_back();
-  made.key = key;
-  made.p = p;
+  made.hash = hash;
+  made.places = std::move(places);
+  made.rates = std::move(rates);
   made.step = dt;
   made.last_used = clock_;
   const StepMatrices& matrices = Matrices(system, p, dt);

@@ -215,12 +215,17 @@ class StepCache {
   std::size_t last_ = 0;  // the system found last: most steps have the system of the one before
   std::vector<double> cut_lengths_;  // of the steps cut short lately
 
-  // One pollutant's step matrices, kept apart from the systems: the layers of the pollutants
-  // turn one pollutant at a time, so that a system met anew has most of its pollutants' rows
-  // in systems met before. They are the same bits as the system's own would be.
+  // One pollutant's step matrices, kept apart from the systems and found by the rates they
+  // were worked out from: the layers of the pollutants turn one pollutant at a time, so that a
+  // system met anew has most of its pollutants' rows in systems met before, and pollutants
+  // that sinks and layers treat alike pass through the same rates at their own times. They
+  // are the same bits as the system's own would be.
   struct PollutantRows {
-    SystemKey key;  // with the other pollutants' layers cleared
-    int p = 0;
+    // The rates' entries that are not zero (the only ones the working-out reads), as the
+    // places in the matrix and their values, with a hash of both.
+    uint64_t hash = 0;
+    std::vector<int> places;
+    std::vector<double> rates;
     double step = 0;
     uint64_t last_used = 0;
     std::vector<float> ends;       // [coupled state][state]: Phi less the identity
