@@ -377,5 +377,42 @@ TEST_F(RandomBuildingsTest, ALayerAtItsEquilibriumFollowsTheContinuousMassBalanc
   }
 }
 
+// A mass-transfer source that begins anew every hour as its last cycle ends, beside a constant
+// source: at every hour its layers start again from the masses typed, also where the steps
+// about it go on in a chain.
+TEST_F(RandomBuildingsTest, ASourceBegunAnewAsItEndsStartsItsLayersAgain) {
+  Case c;
+  BuildingRecord& b = c.building;
+  ScenarioRecord& s = b.Scenario;
+  b.NumRooms = 1;
+  b.MasterFile = "Anew";
+  s.NumPollutants = 1;
+  MakeSteadyInMilligrams(s);
+  s.YearsSimulated = 6.0F / 8760;
+  s.Pollutants[0].Name = "P0";
+  s.Pollutants[0].MolWt = 50;
+  s.BuildingPenetration[0] = 1;
+  b.RoomList[1].Volume = 10;
+  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 5;
+  s.NumSources[1] = 2;
+  for (int k = 1; k <= 2; ++k) {
+    SourceRecord& src = s.Sources[1][k];
+    src.Model = k == 1 ? 0 : 6;
+    src.Size = 1;
+    src.NumCycles = 1;
+    src.TimeOn[1] = 0;
+    src.TimeOff[1] = k == 1 ? 1.0F : 9000.0F;
+    src.CycleRepeats = k == 1 ? "H" : "N";
+  }
+  s.Sources[1][1].Params[0][0] = 10;  // C0
+  s.Sources[1][1].Params[1][0] = 1;   // k1
+  s.Sources[1][1].Params[2][0] = 20;  // M01
+  s.Sources[1][2].Params[0][0] = 5;
+  c.switches = testing::SwitchesOf(b, 6);
+  const Worst w = Check(c, 0.1F, "begun anew");
+  EXPECT_LT(w.record, 1e-3);
+  EXPECT_LT(w.totals, 1e-4);
+}
+
 }  // namespace
 }  // namespace quarn

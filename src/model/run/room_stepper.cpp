@@ -4,6 +4,7 @@
 #include "model/sources/emission_models.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1017,6 +1018,17 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing) ||
       HasFastLayer(np))
     return false;
+  // A source that began anew holds what it was reset to, not what the chain carried.
+  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
+    const StateLayout::LayerState& at = layout_.layers[i];
+    const SourceState& state = run.sources[at.room][at.slot];
+    const Lanes& held =
+        block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))];
+    for (int p = 0; p < np; ++p)
+      if (std::bit_cast<uint32_t>(at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p]) !=
+          std::bit_cast<uint32_t>(std::max(0.0F, held[p])))
+        return false;
+  }
   // What changed must be what a chained step looks up at every step of its own: the rates of
   // time alone (a Polyfit source switched on or off).
   Solution& sol = *solution_;
