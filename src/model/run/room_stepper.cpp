@@ -130,6 +130,7 @@ struct RoomStepper::Solution {
   SystemKey key;           // of the flows in force; the inputs give its layers and showers
   StepInputs inputs;
   bool start_in_lanes = false;  // lanes_ holds the step's start
+  bool by_rows = false;         // the step went by kept rows
   // Where the step went by kept rows, those of the states its events do not read, which
   // CompleteSolution works out.
   const StepRows* rest = nullptr;
@@ -219,6 +220,7 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
       if (terms.m0[p] != 0)
         terms.speed[p] = std::fabs(terms.exchange[p]) +
                          std::fabs(MassTransferK1(source, p) * terms.c0[p] / terms.m0[p]);
+      fastest_layer_ = std::max(fastest_layer_, terms.speed[p]);
     }
   }
 }
@@ -323,6 +325,7 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   const StepRows* kept = regular ? &cache_.Rows(*sol.system, layout_, np, dt)
                                  : cache_.CutRows(*sol.system, layout_, np, dt);
   sol.rest = nullptr;
+  sol.by_rows = kept != nullptr;
   if (kept != nullptr) {
     // Every lane of every state and integral is written below (the rows cover all of them),
     // so what the last step left in them need not be cleared first.
@@ -694,7 +697,13 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
 
 bool RoomStepper::ContinuesBlock(const State& run, const Step& step) const {
   const Block& block = *block_;
-  if (!block.active || step.after_change || !step.regular || step.length != block.dt) return false;
+  // A chained step takes the rows of its length's namesakes (StepCache::Rows), and its own
+  // length for the rest, as a step taken alone does.
+  const bool same_length =
+      block.chained ? SameStep(step.length, block.dt) : step.length == block.dt;
+  if (!block.active || step.after_change || !same_length ||
+      !(step.regular || cache_.KnowsCut(step.length)))
+    return false;
   // The layers and showers are the block's own.
   return SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing);
 }
@@ -813,6 +822,13 @@ void RoomStepper::SetLayerChecks(const BuildingRecord& building) {
     }
     if (any) layer_checks_.push_back(check);
   }
+}
+
+void RoomStepper::SetLayerSigns() {
+  for (LayerCheck& check : layer_checks_)
+    for (int p = 0; p < kMaxPollutants; ++p)
+      if (check.checked[p] != 0)
+        check.sign[p] = step_sources_.Releasing(releasing_layers_[check.k], p) ? -1 : 1;
 }
 
 // The decaying inputs' states where the block's modes stand (a lane past the run's pollutants
@@ -989,6 +1005,8 @@ RoomStepper::BlockCheck RoomStepper::CheckBlockStep(const State& run) {
 
 bool RoomStepper::HasFastLayer(int pollutants) const {
   const Block& block = *block_;
+  // (Most buildings have none: no lane can be faster than the fastest.)
+  if (!(fastest_layer_ * block.dt > kSlowLayer)) return false;
   for (const LayerCheck& check : layer_checks_) {
     const LayerTerms& terms = layer_terms_[check.k];
     const int layer = releasing_layers_[check.k];
@@ -1014,7 +1032,7 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
   const int np = PollutantCount(run.building.Scenario);
   // A step taken alone here would begin a chain of its own, not a block of long rows.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * block.dt;
-  if (lasting || step.length != block.dt ||
+  if (lasting || !SameStep(step.length, block.dt) ||
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing) ||
       HasFastLayer(np))
     return false;
@@ -1056,9 +1074,9 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     for (const int turn : turned_early_)
       step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
     block.system = before;
-    block.key = before->key;
+    block.key.layers_on = before->key.layers_on;
     block.layers_on = before->key.layers_on;
-    SetLayerChecks(building);
+    SetLayerSigns();
     return false;
   };
   std::vector<int>& turning = early_turns_;
@@ -1093,15 +1111,18 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
       step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
       turned_early_.push_back(turn);
     }
+    SetLayerSigns();
     // The layers that exchange now, as a step taken alone finds them from the states.
-    StoreBlockStates(run);
-    step_sources_.LayersOn(run.sources, sol.inputs);
-    SystemKey key = block.key;
-    key.layers_on = sol.inputs.layers_on;
+    SystemKey& key = turned_key_;
+    key = block.key;
+    step_sources_.LayersOnBy(
+        [&](std::size_t i, int p) {
+          return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
+        },
+        key.layers_on);
     block.system = cache_.Find(building, layout_, key, np, conc_per_mass_);
-    block.key = block.system->key;
+    block.key.layers_on = key.layers_on;
     block.layers_on = key.layers_on;
-    SetLayerChecks(building);
     ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
     switch (CheckBlockStep(run)) {
       case BlockCheck::Whole:
@@ -1304,15 +1325,15 @@ void RoomStepper::StoreBlockStates(const State& run) const {
     const auto at = static_cast<std::size_t>(layout_.SinkIndex(static_cast<int>(i)));
     for (int p = 0; p < np; ++p) run.sinks[room][slot][p] = std::max(0.0F, z[at][p]);
   }
+  // Every layer: one that exchanges no more may have exchanged earlier in a chained block
+  // (the others hold what they held at its start).
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
     const StateLayout::LayerState& at = layout_.layers[i];
     SourceState& state = run.sources[at.room][at.slot];
     const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
-    for (int p = 0; p < np; ++p) {
-      if (((block.layers_on[p][i / 64] >> (i % 64)) & 1U) == 0) continue;
+    for (int p = 0; p < np; ++p)
       (at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p]) =
           std::max(0.0F, z[index][p]);
-    }
   }
 }
 
@@ -1327,16 +1348,21 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
       outcome.status = StepStatus::NegativeLoss;
       return outcome;
     }
-  if (ContinuesBlock(run, step))
+  if (ContinuesBlock(run, step)) {
+    if (block_->chained) block_->dt = step.length;
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
+  }
   const bool chained = block_->active && block_->chained;
   EndBlock(run);
   step_sources_.Schedule(step.start, step.step_size, arrays.conc, run.sources);
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, run.sources);
   bool regular = step.regular && dt == step.length;
   Solution& sol = *solution_;
-  if (chained && regular && CarriesChainOn(run, step)) {
+  // A step cut to a length met before goes by kept rows as a step of the grid does.
+  const bool by_rows = regular || (dt == step.length && cache_.KnowsCut(dt));
+  if (chained && by_rows && CarriesChainOn(run, step)) {
     block_->active = true;
+    block_->dt = dt;
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
     EndBlock(run);
   }
@@ -1405,9 +1431,11 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   // rows take kBlockSteps times the memory of a step's, and a system met for a few steps at
   // a time (flows that change every hour) would stream them through the cache at every
   // meeting for little.
+  // Steps cut to one length again and again (a cycle shorter than the step) go on in a chain
+  // of their own.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
-  if (regular && events.empty() && !turned && sol.inputs.steady)
-    StartBlock(building, sol, !lasting);
+  if ((regular || sol.by_rows) && events.empty() && !turned && sol.inputs.steady)
+    StartBlock(building, sol, !lasting || !regular);
   return outcome;
 }
 

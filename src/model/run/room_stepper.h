@@ -157,6 +157,8 @@ class RoomStepper {
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
   void SetModeStates();
   void SetLayerChecks(const BuildingRecord& building);
+  // The checks' signs where layers turned.
+  void SetLayerSigns();
   void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   void EndBlock(const State& run);
@@ -176,6 +178,7 @@ class RoomStepper {
     PerPollutant<double> speed{};     // how fast layer and air close their gap, 1/h
   };
   std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
+  double fastest_layer_ = 0;             // the largest of their speeds
   std::vector<int> lanes_to_search_;     // by releasing_layers_
   // The coupled states the events read (the rooms, the layers that release), and the others,
   // which a step works out once it is settled.
@@ -204,6 +207,7 @@ class RoomStepper {
     PerPollutant<double> sign;
   };
   std::vector<LayerCheck> layer_checks_;  // of the block in hand
+  SystemKey turned_key_;                  // of a chained step's system after its turns
   std::vector<int> layer_passes_;         // by layer_checks_: bit p, its air passes in p
   PerPollutant<double> in_run_{};         // 1 in the lanes of the run's pollutants, else 0
   PerRoom<double> cleaner_rates_{};       // CleanerRate of each room

@@ -354,22 +354,6 @@ bool StepSources::InTime(double t0, double dt, const PerRoom<float>& share, Step
   return close;
 }
 
-void StepSources::LayersOn(const SourceStates& states, StepInputs& in) const {
-  in.layers_on = {};
-  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-    const StateLayout::LayerState& at = layout_.layers[i];
-    if (!on_[at.room][at.slot]) continue;
-    const SourceState& state = states[at.room][at.slot];
-    for (int p = 0; p < pollutants_; ++p) {
-      const float mass = at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
-      // An empty layer gives nothing and takes nothing up, as the model has it.
-      if (!(mass > 0) || (at.layer == 1 && releasing_[Index(static_cast<int>(i), p)] == 0))
-        continue;
-      in.layers_on[p][i / 64] |= uint64_t{1} << (i % 64);
-    }
-  }
-}
-
 void StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
                          const PerRoom<float>& share, const SourceStates& states, StepInputs& in) {
   const ScenarioRecord& s = building_.Scenario;

@@ -63,7 +63,30 @@ class StepSources {
               const SourceStates& states, StepInputs& in);
   // Sets in's layers_on: the layers that exchange with the air over the step, which a layer
   // 1's turn changes and nothing else of the inputs.
-  void LayersOn(const SourceStates& states, StepInputs& in) const;
+  void LayersOn(const SourceStates& states, StepInputs& in) const {
+    LayersOnBy(
+        [this, &states](std::size_t i, int p) {
+          const StateLayout::LayerState& at = layout_.layers[i];
+          const SourceState& state = states[at.room][at.slot];
+          return at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
+        },
+        in.layers_on);
+  }
+  // The same, with the mass of layer i of the layout as mass(i, pollutant) gives it.
+  template <class Mass>
+  void LayersOnBy(const Mass& mass, std::array<std::array<uint64_t, 2>, kMaxPollutants>& on) const {
+    on = {};
+    for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
+      const StateLayout::LayerState& at = layout_.layers[i];
+      if (!on_[at.room][at.slot]) continue;
+      for (int p = 0; p < pollutants_; ++p) {
+        // An empty layer gives nothing and takes nothing up, as the model has it.
+        if (!(mass(i, p) > 0) || (at.layer == 1 && releasing_[Index(static_cast<int>(i), p)] == 0))
+          continue;
+        on[p][i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+  }
   // Sets in's in_time, in_time_emitted, has_in_time and fitted for the step [t0, t0 + dt],
   // from the sources that Schedule found on; false where a fitted cubic does not follow its
   // rate over the whole step (Limit would shorten it).

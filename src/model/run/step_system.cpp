@@ -16,9 +16,13 @@ namespace {
 // and ends at differ from those of its namesakes by their rounding.
 constexpr double kSameLength = 1e-9;
 
+}  // namespace
+
 bool SameStep(double a, double b) {
   return std::fabs(a - b) <= kSameLength;
 }
+
+namespace {
 
 // The step matrices among `kept` for the step dt, or null.
 const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
@@ -290,11 +294,14 @@ const StepRows* StepCache::SuccessorRows(const System& system, double dt) const 
   return KeptRows(system.successor->steps, dt);
 }
 
+bool StepCache::KnowsCut(double dt) const {
+  const auto same = [dt](double length) { return SameStep(length, dt); };
+  return std::any_of(cut_lengths_.begin(), cut_lengths_.end(), same);
+}
+
 const StepRows* StepCache::CutRows(System& system, const StateLayout& layout, int pollutants,
                                    double dt) {
-  const auto same = [dt](double length) { return SameStep(length, dt); };
-  if (std::any_of(cut_lengths_.begin(), cut_lengths_.end(), same))
-    return &Rows(system, layout, pollutants, dt);
+  if (KnowsCut(dt)) return &Rows(system, layout, pollutants, dt);
   // A step cut at an event of its own has a length of its own; a schedule's lengths come back
   // within a few dozen steps.
   constexpr std::size_t kCutLengthsKept = 64;

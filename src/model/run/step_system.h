@@ -154,6 +154,10 @@ struct BlockRows {
   }
 };
 
+// Whether two step lengths are one: the times a step cut short starts and ends at differ from
+// those of its namesakes by their rounding.
+bool SameStep(double a, double b);
+
 // The systems seen so far in a run, each with its rate matrices and the step matrices of
 // the step lengths it was stepped with: a flow schedule that repeats never works a system out
 // twice. A few dozen systems are kept; the one least recently used makes room.
@@ -189,6 +193,9 @@ class StepCache {
   // on which systems are kept); null where the step is better worked out for its starting
   // state alone.
   const StepRows* CutRows(System& system, const StateLayout& layout, int pollutants, double dt);
+  // Whether a step cut short to dt goes by kept rows (CutRows gives them), without counting
+  // it as met.
+  bool KnowsCut(double dt) const;
   // The block rows of `system` for the step dt, worked out when not kept.
   const BlockRows& Block(System& system, const BuildingRecord& building, const StateLayout& layout,
                          int pollutants, double dt);
