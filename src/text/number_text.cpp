@@ -78,13 +78,12 @@ constexpr std::array<char, 200> kTwoDigits = [] {
   return digits;
 }();
 
-// The 7 digits of a Single (finite, above 0). A Single is exact in a double, and scaling it
-// by a power of ten in double precision errs by less than 1E-08 at the scale of 1E+07, so the
-// rounding to 7 digits is certain unless the scaled value lies within 1E-06 of a half; those
-// few values (exact halves among them) take the exact path. The digits are written into d in
-// place: returned, the struct would be copied through registers wider than the byte stores
-// that wrote it, which stalls the processor on every number of a work file.
-void SingleDigits(float magnitude, FormDigits& d) {
+// The 7 digits of a Single (finite, above 0) as one number n (10^6 <= n < 10^7) and the
+// decimal exponent of its first digit. A Single is exact in a double, and scaling it by a
+// power of ten in double precision errs by less than 1E-08 at the scale of 1E+07, so the
+// rounding to 7 digits is certain unless the scaled value lies within 1E-06 of a half; for
+// those few values (exact halves among them) it gives false, and the exact path decides.
+bool SevenDigits(float magnitude, std::uint32_t& n, int& decimal_exponent) {
   const double x = magnitude;
   // The binary exponent b of the Single (2^b <= x < 2^(b+1); subnormals give a b that is too
   // high, and the exact path); b * 78913 / 2^18 is floor(b log10 2) for the Single's range, so
@@ -94,25 +93,28 @@ void SingleDigits(float magnitude, FormDigits& d) {
   int exponent = (b * 78913) >> 18;
   if (x >= kPowersOfTen[static_cast<std::size_t>(exponent + 1 - kLeastPower)]) ++exponent;
   const double scaled = ScaleByPowerOfTen(x, 6 - exponent);
-  if (!(scaled >= 999999 && scaled < 1e7)) {
-    d = ExactDigits(magnitude, 7);
-    return;
-  }
+  if (!(scaled >= 999999 && scaled < 1e7)) return false;
   const auto whole = static_cast<std::uint32_t>(scaled);
   const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) < 1e-6) {
-    d = ExactDigits(magnitude, 7);
-    return;
-  }
-  const std::uint32_t n = whole + (fraction > 0.5 ? 1u : 0u);
-  if (n < 1000000u) {
-    d = ExactDigits(magnitude, 7);
-    return;
-  }
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;
+  n = whole + (fraction > 0.5 ? 1u : 0u);
+  if (n < 1000000u) return false;
   if (n == 10000000u) {  // 9999999.5 and up rounds to the next power of ten
-    d.digit[0] = '1';
-    d.count = 1;
-    d.exponent = exponent + 1;
+    n = 1000000u;
+    ++exponent;
+  }
+  decimal_exponent = exponent;
+  return true;
+}
+
+// SevenDigits' number as its digits, trailing zeros dropped. The digits are written into d in
+// place: returned, the struct would be copied through registers wider than the byte stores
+// that wrote it, which stalls the processor on every number of a work file.
+void SingleDigits(float magnitude, FormDigits& d) {
+  std::uint32_t n = 0;
+  int exponent = 0;
+  if (!SevenDigits(magnitude, n, exponent)) {
+    d = ExactDigits(magnitude, 7);
     return;
   }
   const std::uint32_t high = n / 10000;  // the first three digits
@@ -221,8 +223,67 @@ std::string SignSingle(float value) {
 std::string SignDouble(double value) {
   return NumberForm(value, 15, " ", false, "");
 }
+namespace {
+
+// The file form of a Single between 1E-04 and 1E+07, where its text is the 7 digits around the
+// point: character i of the text is byte i of `text`, zeros after it, and `length` its count.
+// Most numbers of a work file are such; they are laid out in registers, without a branch for
+// each digit, and stored whole. False for the rest, which take the general form.
+bool FileSingleWords(float value, std::array<std::uint64_t, 2>& text, std::size_t& length) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const float magnitude = std::fabs(value);
+  std::uint32_t n = 0;
+  int e = 0;
+  if (!(magnitude >= 1e-4F && magnitude < 1e7F) || !SevenDigits(magnitude, n, e) || e < -4 || e > 6)
+    return false;
+  const auto two = [](std::uint32_t pair) {
+    std::uint16_t chars = 0;
+    std::memcpy(&chars, &kTwoDigits[2 * static_cast<std::size_t>(pair)], 2);
+    return static_cast<std::uint64_t>(chars);
+  };
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  const std::uint64_t digits = static_cast<std::uint64_t>('0' + high / 100) | two(high % 100) << 8 |
+                               two(low / 100) << 24 | two(low % 100) << 40;
+  // The digits that count: up to the last that is not '0' (the first never is).
+  const int count = (63 - std::countl_zero(digits ^ 0x0030303030303030ULL)) / 8 + 1;
+  __extension__ using Word = unsigned __int128;
+  const auto first = [&digits](int k) {  // the first k digits (k from 1 to 7)
+    return static_cast<Word>(digits & ((std::uint64_t{1} << (8 * k)) - 1));
+  };
+  Word t = value < 0 ? '-' : ' ';
+  int at = 1;  // the next character's place
+  if (e < 0) {
+    t |= Word{'.'} << 8;
+    for (at = 2; at < 1 - e; ++at) t |= Word{'0'} << (8 * at);
+    t |= first(count) << (8 * at);
+    at += count;
+  } else if (count <= e + 1) {
+    // (The digits' own zeros fill the places up to the point.)
+    t |= first(e + 1) << 8;
+    at += e + 1;
+  } else {
+    t |= first(e + 1) << 8;
+    t |= Word{'.'} << (8 * (e + 2));
+    t |= static_cast<Word>((digits >> (8 * (e + 1))) &
+                           ((std::uint64_t{1} << (8 * (count - e - 1))) - 1))
+         << (8 * (e + 3));
+    at = count + 3 - 1;
+  }
+  t |= Word{' '} << (8 * at);
+  length = static_cast<std::size_t>(at + 1);
+  text = {static_cast<std::uint64_t>(t), static_cast<std::uint64_t>(t >> 64)};
+  return true;
+}
+
+}  // namespace
+
 char* WriteFileSingle(char* out, float value) {
-  return WriteNumberForm(out, value, 7, " ", false, " ");
+  std::array<std::uint64_t, 2> text;
+  std::size_t length = 0;
+  if (!FileSingleWords(value, text, length)) return WriteNumberForm(out, value, 7, " ", false, " ");
+  std::memcpy(out, text.data(), sizeof text);
+  return out + length;
 }
 std::string FileSingle(float value) {
   std::array<char, kFileSingleRoom> buffer;
@@ -244,13 +305,20 @@ constexpr std::uint8_t kUnkept = 31;
 char* FileSingleColumns::WriteAnew(char* out, Column& kept, float value) {
   static_assert(kFileSingleRoom >= sizeof kept.text);
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  char* const end = WriteFileSingle(out, value);
-  const auto length = static_cast<std::size_t>(end - out);
-  // Zeros past the text, which what follows writes over, let both texts be compared and kept
-  // whole, 16 bytes at a time.
-  std::memset(end, 0, sizeof kept.text);
+  // Zeros past the text let both texts be compared and kept whole, 16 bytes at a time; what
+  // follows writes over them.
   decltype(kept.text) text;
-  std::memcpy(text.data(), out, sizeof text);
+  std::size_t length = 0;
+  char* end = nullptr;
+  if (FileSingleWords(value, text, length)) {
+    std::memcpy(out, text.data(), sizeof text);
+    end = out + length;
+  } else {
+    end = WriteNumberForm(out, value, 7, " ", false, " ");
+    length = static_cast<std::size_t>(end - out);
+    std::memset(end, 0, sizeof kept.text);
+    std::memcpy(text.data(), out, sizeof text);
+  }
   constexpr std::uint32_t kSign = 0x80000000U;
   if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
       (bits & kSign) == (kept.low & kSign)) {
