@@ -125,13 +125,11 @@ struct OccupantTimes {
     if (cycle > 0 && !offsets.empty()) {
       const double base = start + std::floor((t - start) / cycle) * cycle;
       for (double cycle_start : {base, base + cycle}) {
-        for (double offset : offsets) {
-          const double at = cycle_start + offset;
-          if (at > t) {
-            next = std::min(next, at);
-            break;
-          }
-        }
+        // The first offset past t (a pattern has dozens, looked up at every step).
+        const auto past = std::partition_point(offsets.begin(), offsets.end(), [&](double offset) {
+          return !(cycle_start + offset > t);
+        });
+        if (past != offsets.end()) next = std::min(next, cycle_start + *past);
       }
     }
     // The windows are counted from time 0.
