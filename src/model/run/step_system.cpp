@@ -25,6 +25,25 @@ bool SameStep(double a, double b) {
 namespace {
 
 // The step matrices among `kept` for the step dt, or null.
+// A hash of a rate matrix's entries that are not zero, by their places and bits, and their
+// count; with `places` and `rates`, the entries themselves. They are all that the working-out
+// of the step reads of the matrix (a rate of either zero is read as none).
+uint64_t RatesKey(const SquareMatrix& m, std::size_t& nonzero, std::vector<int>* places = nullptr,
+                  std::vector<double>* rates = nullptr) {
+  const std::span<const double> values = m.Values();
+  uint64_t hash = 14695981039346656037ULL;
+  nonzero = 0;
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    if (values[at] == 0) continue;
+    ++nonzero;
+    hash = (hash ^ at) * 1099511628211ULL;
+    hash = (hash ^ std::bit_cast<uint64_t>(values[at])) * 1099511628211ULL;
+    if (places != nullptr) places->push_back(static_cast<int>(at));
+    if (rates != nullptr) rates->push_back(values[at]);
+  }
+  return hash;
+}
+
 const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   for (const StepRows& rows : kept)
     if (SameStep(rows.step, dt)) return &rows;
@@ -273,7 +292,10 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     int same = 0;
     while (same < p && !(system.rates[same] == system.rates[p])) ++same;
     system.same_as[p] = same;
-    if (same < p) system.rates[p] = SquareMatrix();
+    if (same < p)
+      system.rates[p] = SquareMatrix();
+    else
+      system.rates_hash[p] = RatesKey(system.rates[p], system.rates_nonzero[p]);
   }
   return made;
 }
@@ -329,7 +351,16 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
   for (int p = 0; p < pollutants; ++p) {
     // Pollutants sharing rates take the rows of the first of them.
-    const PollutantRows& own = RowsOfPollutant(system, layout, system.same_as[p], dt);
+    if (const int from = system.same_as[p]; from < p) {
+      for (Lanes& lanes : rows.ends) lanes[p] = lanes[from];
+      for (Lanes& lanes : rows.integrals) lanes[p] = lanes[from];
+      for (std::size_t m = 0; m < layout.modes.size(); ++m) {
+        rows.mode_decay[m][p] = rows.mode_decay[m][from];
+        rows.mode_integral[m][p] = rows.mode_integral[m][from];
+      }
+      continue;
+    }
+    const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
     for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
     for (std::size_t at = 0; at < own.integrals.size(); ++at)
       rows.integrals[at][p] = own.integrals[at];
@@ -344,28 +375,19 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
 const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
                                                            const StateLayout& layout, int p,
                                                            double dt) {
-  // The entries that are not zero, by their bits: a rate of either zero is read as none.
+  const uint64_t hash = system.rates_hash[p];
   const std::span<const double> values = system.rates[p].Values();
-  std::vector<int> places;
-  std::vector<double> rates;
-  uint64_t hash = 14695981039346656037ULL;  // FNV-1a, over places and bits
-  const auto mix = [&hash](uint64_t word) {
-    for (int byte = 0; byte < 8; ++byte, word >>= 8) {
-      hash ^= word & 0xFFU;
-      hash *= 1099511628211ULL;
-    }
+  const auto same_rates = [&](const PollutantRows& kept) {
+    if (kept.rates.size() != system.rates_nonzero[p]) return false;
+    for (std::size_t e = 0; e < kept.rates.size(); ++e)
+      if (std::bit_cast<uint64_t>(values[static_cast<std::size_t>(kept.places[e])]) !=
+          std::bit_cast<uint64_t>(kept.rates[e]))
+        return false;
+    return true;
   };
-  for (std::size_t at = 0; at < values.size(); ++at) {
-    if (values[at] == 0) continue;
-    places.push_back(static_cast<int>(at));
-    rates.push_back(values[at]);
-    mix(at);
-    mix(std::bit_cast<uint64_t>(values[at]));
-  }
   ++clock_;
   for (PollutantRows& kept : pollutant_rows_)
-    if (kept.hash == hash && SameStep(kept.step, dt) && kept.places == places &&
-        std::memcmp(kept.rates.data(), rates.data(), rates.size() * sizeof(double)) == 0) {
+    if (kept.hash == hash && SameStep(kept.step, dt) && same_rates(kept)) {
       kept.last_used = clock_;
       return kept;
     }
@@ -376,9 +398,8 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
     pollutant_rows_.erase(oldest);
   }
   PollutantRows& made = pollutant_rows_.emplace_back();
-  made.hash = hash;
-  made.places = std::move(places);
-  made.rates = std::move(rates);
+  std::size_t nonzero = 0;
+  made.hash = RatesKey(system.rates[p], nonzero, &made.places, &made.rates);
   made.step = dt;
   made.last_used = clock_;
   const StepMatrices& matrices = Matrices(system, p, dt);

@@ -171,6 +171,9 @@ class StepCache {
     SystemKey key;
     std::array<SquareMatrix, kMaxPollutants> rates;
     std::array<int, kMaxPollutants> same_as{};  // the first pollutant with the same rates
+    // Of the rates of each pollutant that is its own first: what its kept rows are found by.
+    std::array<uint64_t, kMaxPollutants> rates_hash{};
+    std::array<std::size_t, kMaxPollutants> rates_nonzero{};
     std::deque<StepRows> steps;
     std::deque<std::pair<double, BlockRows>> blocks;  // by step length
     uint64_t last_used = 0;
@@ -229,7 +232,7 @@ class StepCache {
   // are the same bits as the system's own would be.
   struct PollutantRows {
     // The rates' entries that are not zero (the only ones the working-out reads), as the
-    // places in the matrix and their values, with a hash of both.
+    // places in the matrix and their values, with their hash (RatesKey).
     uint64_t hash = 0;
     std::vector<int> places;
     std::vector<double> rates;
