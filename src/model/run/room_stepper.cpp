@@ -372,10 +372,20 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
 }
 
 void RoomStepper::EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events,
-                            Solution& sol, std::span<PerPollutant<double>> released) const {
+                            Solution& sol, std::span<PerPollutant<double>> released) {
   const auto columns = static_cast<std::size_t>(rows.columns);
   const std::vector<int>& picked = events ? event_rows_ : other_rows_;
-  PickedRowsTimes(rows.ends.data(), picked, columns, z, sol.ends.data());
+  // A state whose row is zero in every lane stays as it is (a layer 1 releasing in no
+  // pollutant): the product is left to the others.
+  std::vector<int>& moving = moving_rows_;
+  moving.clear();
+  for (const int i : picked) {
+    if (rows.still[static_cast<std::size_t>(i)] == 0)
+      moving.push_back(i);
+    else
+      sol.ends[static_cast<std::size_t>(i)].fill(0);
+  }
+  PickedRowsTimes(rows.ends.data(), moving, columns, z, sol.ends.data());
   for (std::size_t k = 0; k < released.size(); ++k)
     released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
   // Every lane: those past the run's pollutants hold zeros in z.

@@ -95,7 +95,7 @@ class RoomStepper {
   // former where a filter may fill (the events read them then), with the latter otherwise;
   // into `released`, where given, the change of each releasing layer 1 over the step.
   void EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events, Solution& sol,
-                 std::span<PerPollutant<double>> released = {}) const;
+                 std::span<PerPollutant<double>> released = {});
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   template <class Put>
   void ForEachInput(const std::array<RoomPollutant, 4>& polynomial,
@@ -184,6 +184,7 @@ class RoomStepper {
   // which a step works out once it is settled.
   std::vector<int> event_rows_;
   std::vector<int> other_rows_;
+  std::vector<int> moving_rows_;  // those of a step's rows that are not zero
   // Layers (layer * 8 + pollutant) that turn at the start or the end of the step in hand.
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;

@@ -369,6 +369,10 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
       rows.mode_integral[m][p] = own.mode_integral[m];
     }
   }
+  rows.still.assign(static_cast<std::size_t>(coupled), 1);
+  for (std::size_t at = 0; at < rows.ends.size(); ++at)
+    for (const float x : rows.ends[at])
+      if (x != 0) rows.still[at / cells] = 0;
   return rows;
 }
 

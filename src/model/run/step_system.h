@@ -114,6 +114,9 @@ struct StepRows {
   int columns = 0;
   std::vector<Lanes> ends;       // Coupled() rows
   std::vector<Lanes> integrals;  // rooms rows
+  // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
+  // (a layer 1 that releases in no pollutant) stays as it is.
+  std::vector<uint8_t> still;
   // Each mode's e^(-k h) and (1 - e^(-k h)) / k, in double: the decaying inputs are carried
   // from step to step, so their rounding would add up over a long run.
   std::vector<PerPollutant<double>> mode_decay;
