@@ -1066,8 +1066,8 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
          SameBits(in.layers_on, block.layers_on) && SameBits(in.polynomial, block.polynomial) &&
          SameBits(in.emitted, block.emitted) && SameBits(sol.share, block.share) &&
          in.modes.size() == block.modes.size() &&
-         std::memcmp(in.modes.data(), block.modes.data(),
-                     in.modes.size() * sizeof(PerPollutant<double>)) == 0;
+         (in.modes.empty() || std::memcmp(in.modes.data(), block.modes.data(),
+                                          in.modes.size() * sizeof(PerPollutant<double>)) == 0);
 }
 
 bool RoomStepper::TurnChainedLayers(const State& run) {
