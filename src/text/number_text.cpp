@@ -268,7 +268,7 @@ bool FileSingleWords(float value, std::array<std::uint64_t, 2>& text, std::size_
     t |= static_cast<Word>((digits >> (8 * (e + 1))) &
                            ((std::uint64_t{1} << (8 * (count - e - 1))) - 1))
          << (8 * (e + 3));
-    at = count + 3 - 1;
+    at = count + 2;
   }
   t |= Word{' '} << (8 * at);
   length = static_cast<std::size_t>(at + 1);
@@ -276,14 +276,24 @@ bool FileSingleWords(float value, std::array<std::uint64_t, 2>& text, std::size_
   return true;
 }
 
+// WriteFileSingle, with the text as two words, zeros after it (out has room for them).
+char* WriteFileSingleWords(char* out, float value, std::array<std::uint64_t, 2>& text) {
+  std::size_t length = 0;
+  if (FileSingleWords(value, text, length)) {
+    std::memcpy(out, text.data(), sizeof text);
+    return out + length;
+  }
+  char* const end = WriteNumberForm(out, value, 7, " ", false, " ");
+  std::memset(end, 0, sizeof text);
+  std::memcpy(text.data(), out, sizeof text);
+  return end;
+}
+
 }  // namespace
 
 char* WriteFileSingle(char* out, float value) {
   std::array<std::uint64_t, 2> text;
-  std::size_t length = 0;
-  if (!FileSingleWords(value, text, length)) return WriteNumberForm(out, value, 7, " ", false, " ");
-  std::memcpy(out, text.data(), sizeof text);
-  return out + length;
+  return WriteFileSingleWords(out, value, text);
 }
 std::string FileSingle(float value) {
   std::array<char, kFileSingleRoom> buffer;
@@ -308,17 +318,8 @@ char* FileSingleColumns::WriteAnew(char* out, Column& kept, float value) {
   // Zeros past the text let both texts be compared and kept whole, 16 bytes at a time; what
   // follows writes over them.
   decltype(kept.text) text;
-  std::size_t length = 0;
-  char* end = nullptr;
-  if (FileSingleWords(value, text, length)) {
-    std::memcpy(out, text.data(), sizeof text);
-    end = out + length;
-  } else {
-    end = WriteNumberForm(out, value, 7, " ", false, " ");
-    length = static_cast<std::size_t>(end - out);
-    std::memset(end, 0, sizeof kept.text);
-    std::memcpy(text.data(), out, sizeof text);
-  }
+  char* const end = WriteFileSingleWords(out, value, text);
+  const auto length = static_cast<std::size_t>(end - out);
   constexpr std::uint32_t kSign = 0x80000000U;
   if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
       (bits & kSign) == (kept.low & kSign)) {

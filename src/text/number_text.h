@@ -29,7 +29,8 @@ std::string SignDouble(double value);
 
 // Number item of a text file: the sign-position form followed by one blank (" .5 ").
 std::string FileSingle(float value);
-// The same written at `out`, which has room for kFileSingleRoom characters; gives its end.
+// The same written at `out`, which has room for kFileSingleRoom characters (what lies past
+// the text within that room may be written over); gives its end.
 inline constexpr std::size_t kFileSingleRoom = 48;
 char* WriteFileSingle(char* out, float value);
 std::string FileDouble(double value);

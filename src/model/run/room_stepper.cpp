@@ -59,19 +59,36 @@ bool MovedBeyond(float change, float base, float threshold) {
   return change / base > threshold;
 }
 
-// A lane of a layer 1 over a step, as its turn is judged: the drive of its release (its
-// equilibrium less the air) at the step's start, held on the side of the layer's state, and
-// at its end, with what a turn may misplace unseen.
+// A lane of a layer 1 at a step's two ends: its mass and its room's air at the start, and the
+// step's own end values of both (the layer's is read only where it releases: one that does
+// not keeps what it holds).
+struct LaneEnds {
+  bool releasing = false;
+  double start_mass = 0;
+  double start_conc = 0;
+  double end_layer = 0;
+  double end_conc = 0;
+};
+
+// The lane as its turn is judged: the drive of its release (its equilibrium less the air) at
+// the step's start, held on the side of the layer's state, and at its end, with what a turn
+// may misplace unseen.
 struct LaneDrive {
   double at_start = 0;
   double at_end = 0;
   double negligible = 0;
+  double end_conc = 0;
+  double end_equilibrium = 0;
 };
 
-LaneDrive DriveOf(bool releasing, double start_drive, double end_conc, double end_equilibrium) {
-  return {releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0),
-          end_equilibrium - end_conc,
-          kNegligibleTurn * (std::fabs(end_conc) + std::fabs(end_equilibrium))};
+LaneDrive DriveOf(double c0, double m0, const LaneEnds& lane) {
+  const double start_drive = c0 * lane.start_mass / m0 - lane.start_conc;
+  const double end_mass = lane.releasing ? lane.end_layer : lane.start_mass;
+  const double end_equilibrium = c0 * end_mass / m0;
+  return {lane.releasing ? std::max(start_drive, 0.0) : std::min(start_drive, 0.0),
+          end_equilibrium - lane.end_conc,
+          kNegligibleTurn * (std::fabs(lane.end_conc) + std::fabs(end_equilibrium)), lane.end_conc,
+          end_equilibrium};
 }
 
 // Where, within a step of dt, the drive passes zero on its straight way from start to end.
@@ -503,16 +520,17 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
       const double c0 = terms.c0[p];
       const auto drive = [&](double mass, double conc) { return c0 * mass / m0 - conc; };
-      const double end_mass = releasing ? sol.ends[index][p] : start_mass;
-      const double end_conc = sol.ends[static_cast<std::size_t>(at.room - 1)][p];
-      const double end_equilibrium = c0 * end_mass / m0;
+      const LaneDrive lane =
+          DriveOf(c0, m0,
+                  {releasing, start_mass, arrays.conc[at.room][p], sol.ends[index][p],
+                   sol.ends[static_cast<std::size_t>(at.room - 1)][p]});
+      const double end_conc = lane.end_conc;
+      const double end_equilibrium = lane.end_equilibrium;
       const bool passes = PassesEquilibrium(releasing, end_equilibrium, end_conc);
       const auto value_at = [&](double tau) {
         const PropagatedState x = PropagateState(rates, start_state(), tau);
         return drive(x.end[index], x.end[static_cast<std::size_t>(at.room - 1)]);
       };
-      const LaneDrive lane =
-          DriveOf(releasing, drive(start_mass, arrays.conc[at.room][p]), end_conc, end_equilibrium);
       const double at_start = lane.at_start;
       const double at_end = lane.at_end;
       const double negligible = lane.negligible;
@@ -1099,16 +1117,10 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
       for (int p = 0; p < np; ++p) {
         if (((layer_passes_[c] >> p) & 1) == 0) continue;
         // The test a step taken alone makes of a lane whose air passes (FirstEvent).
-        const bool releasing = step_sources_.Releasing(layer, p);
-        const double c0 = terms.c0[p];
-        const double m0 = terms.m0[p];
-        const double start_mass = block.state[check.index][p];
-        const double end_mass = releasing ? sol.ends[check.index][p] : start_mass;
-        const double end_conc = sol.ends[check.room][p];
-        const double end_equilibrium = c0 * end_mass / m0;
-        const LaneDrive drive =
-            DriveOf(releasing, c0 * start_mass / m0 - block.state[check.room][p], end_conc,
-                    end_equilibrium);
+        const LaneDrive drive = DriveOf(
+            terms.c0[p], terms.m0[p],
+            {step_sources_.Releasing(layer, p), block.state[check.index][p],
+             block.state[check.room][p], sol.ends[check.index][p], sol.ends[check.room][p]});
         if (!TurnsAtStart(drive, terms.exchange[p], PassedAt(drive, block.dt))) return undo();
         // A layer found to turn back after its turn keeps its first.
         const int turn = layer * kMaxPollutants + p;
@@ -1123,8 +1135,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     }
     SetLayerSigns();
     // The layers that exchange now, as a step taken alone finds them from the states.
-    SystemKey& key = turned_key_;
-    key = block.key;
+    SystemKey key = block.key;
     step_sources_.LayersOnBy(
         [&](std::size_t i, int p) {
           return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];

@@ -24,7 +24,6 @@ bool SameStep(double a, double b) {
 
 namespace {
 
-// The step matrices among `kept` for the step dt, or null.
 // A hash of a rate matrix's entries that are not zero, by their places and bits, and their
 // count; with `places` and `rates`, the entries themselves. They are all that the working-out
 // of the step reads of the matrix (a rate of either zero is read as none).
@@ -44,6 +43,7 @@ uint64_t RatesKey(const SquareMatrix& m, std::size_t& nonzero, std::vector<int>*
   return hash;
 }
 
+// The step matrices among `kept` for the step dt, or null.
 const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   for (const StepRows& rows : kept)
     if (SameStep(rows.step, dt)) return &rows;
