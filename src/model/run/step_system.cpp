@@ -370,9 +370,13 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
     }
   }
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
-  for (std::size_t at = 0; at < rows.ends.size(); ++at)
-    for (const float x : rows.ends[at])
-      if (x != 0) rows.still[at / cells] = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
+    const auto row = std::span(rows.ends).subspan(i * cells, cells);
+    const auto moves = [](const Lanes& lanes) {
+      return std::any_of(lanes.begin(), lanes.end(), [](float x) { return x != 0; });
+    };
+    if (std::any_of(row.begin(), row.end(), moves)) rows.still[i] = 0;
+  }
   return rows;
 }
 
