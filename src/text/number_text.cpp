@@ -83,27 +83,33 @@ constexpr std::array<char, 200> kTwoDigits = [] {
 // power of ten in double precision errs by less than 1E-08 at the scale of 1E+07, so the
 // rounding to 7 digits is certain unless the scaled value lies within 1E-06 of a half; for
 // those few values (exact halves among them) it gives false, and the exact path decides.
-bool SevenDigits(float magnitude, std::uint32_t& n, int& decimal_exponent) {
+// Inline: a work file's year formats millions of numbers, and a call returns n and the
+// exponent through memory.
+[[gnu::always_inline]] inline bool SevenDigits(float magnitude, std::uint32_t& n,
+                                               int& decimal_exponent) {
   const double x = magnitude;
   // The binary exponent b of the Single (2^b <= x < 2^(b+1); subnormals give a b that is too
   // high, and the exact path); b * 78913 / 2^18 is floor(b log10 2) for the Single's range, so
   // floor(log10 x) is `exponent` or one above it, which one power of ten settles: no Single
-  // lies between a power of ten and the double nearest to it unless it is that power.
+  // lies between a power of ten and the double nearest to it unless it is that power. Both
+  // scalings are made while that is settled, which would otherwise wait for it.
   const int b = static_cast<int>((std::bit_cast<std::uint32_t>(magnitude) >> 23) & 0xFF) - 127;
-  int exponent = (b * 78913) >> 18;
-  if (x >= kPowersOfTen[static_cast<std::size_t>(exponent + 1 - kLeastPower)]) ++exponent;
-  const double scaled = ScaleByPowerOfTen(x, 6 - exponent);
+  const int exponent = (b * 78913) >> 18;
+  const double scaled_below = ScaleByPowerOfTen(x, 6 - exponent);
+  const double scaled_above = ScaleByPowerOfTen(x, 5 - exponent);
+  const bool above = x >= kPowersOfTen[static_cast<std::size_t>(exponent + 1 - kLeastPower)];
+  const double scaled = above ? scaled_above : scaled_below;
   if (!(scaled >= 999999 && scaled < 1e7)) return false;
   const auto whole = static_cast<std::uint32_t>(scaled);
   const double fraction = scaled - whole;
   if (std::fabs(fraction - 0.5) < 1e-6) return false;
   n = whole + (fraction > 0.5 ? 1u : 0u);
   if (n < 1000000u) return false;
+  decimal_exponent = exponent + (above ? 1 : 0);
   if (n == 10000000u) {  // 9999999.5 and up rounds to the next power of ten
     n = 1000000u;
-    ++exponent;
+    ++decimal_exponent;
   }
-  decimal_exponent = exponent;
   return true;
 }
 
