@@ -113,6 +113,29 @@ constexpr std::array<char, 200> kTwoDigits = [] {
   return true;
 }
 
+// The seven digits of SevenDigits' number, digit k in byte k of `word` (counted from its low
+// end), and how many of them count: up to the last that is not '0' (the first never is).
+struct DigitWord {
+  std::uint64_t word = 0;
+  int count = 0;
+};
+
+[[gnu::always_inline]] inline DigitWord DigitsOf(std::uint32_t n) {
+  // Two digits in one load, the first in the low byte.
+  const auto two = [](std::uint32_t pair) {
+    std::uint16_t chars = 0;
+    std::memcpy(&chars, &kTwoDigits[2 * static_cast<std::size_t>(pair)], 2);
+    if constexpr (std::endian::native == std::endian::big)
+      chars = static_cast<std::uint16_t>(chars >> 8 | chars << 8);
+    return static_cast<std::uint64_t>(chars);
+  };
+  const std::uint32_t high = n / 10000;  // the first three digits
+  const std::uint32_t low = n % 10000;   // the last four
+  const std::uint64_t word = static_cast<std::uint64_t>('0' + high / 100) | two(high % 100) << 8 |
+                             two(low / 100) << 24 | two(low % 100) << 40;
+  return {word, (63 - std::countl_zero(word ^ 0x0030303030303030ULL)) / 8 + 1};
+}
+
 // SevenDigits' number as its digits, trailing zeros dropped. The digits are written into d in
 // place: returned, the struct would be copied through registers wider than the byte stores
 // that wrote it, which stalls the processor on every number of a work file.
@@ -123,18 +146,10 @@ void SingleDigits(float magnitude, FormDigits& d) {
     d = ExactDigits(magnitude, 7);
     return;
   }
-  const std::uint32_t high = n / 10000;  // the first three digits
-  const std::uint32_t low = n % 10000;   // the last four
-  const auto two = [](std::uint32_t pair) {
-    return &kTwoDigits[2 * static_cast<std::size_t>(pair)];
-  };
-  d.digit[0] = static_cast<char>('0' + high / 100);
-  std::memcpy(&d.digit[1], two(high % 100), 2);
-  std::memcpy(&d.digit[3], two(low / 100), 2);
-  std::memcpy(&d.digit[5], two(low % 100), 2);
-  d.count = 7;
+  const DigitWord digits = DigitsOf(n);
+  for (std::size_t k = 0; k < 7; ++k) d.digit[k] = static_cast<char>(digits.word >> (8 * k));
+  d.count = digits.count;
   d.exponent = exponent;
-  while (d.count > 1 && d.digit[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
 }
 
 // Writes the text of the digits at `out` (room for 32 characters) and returns its end:
@@ -242,17 +257,9 @@ bool FileSingleWords(float value, std::array<std::uint64_t, 2>& text, std::size_
   int e = 0;
   if (!(magnitude >= 1e-4F && magnitude < 1e7F) || !SevenDigits(magnitude, n, e) || e < -4 || e > 6)
     return false;
-  const auto two = [](std::uint32_t pair) {
-    std::uint16_t chars = 0;
-    std::memcpy(&chars, &kTwoDigits[2 * static_cast<std::size_t>(pair)], 2);
-    return static_cast<std::uint64_t>(chars);
-  };
-  const std::uint32_t high = n / 10000;
-  const std::uint32_t low = n % 10000;
-  const std::uint64_t digits = static_cast<std::uint64_t>('0' + high / 100) | two(high % 100) << 8 |
-                               two(low / 100) << 24 | two(low % 100) << 40;
-  // The digits that count: up to the last that is not '0' (the first never is).
-  const int count = (63 - std::countl_zero(digits ^ 0x0030303030303030ULL)) / 8 + 1;
+  const DigitWord laid = DigitsOf(n);
+  const std::uint64_t digits = laid.word;
+  const int count = laid.count;
   __extension__ using Word = unsigned __int128;
   const auto first = [&digits](int k) {  // the first k digits (k from 1 to 7)
     return static_cast<Word>(digits & ((std::uint64_t{1} << (8 * k)) - 1));

@@ -208,7 +208,6 @@ class RoomStepper {
     PerPollutant<double> sign;
   };
   std::vector<LayerCheck> layer_checks_;  // of the block in hand
-  SystemKey turned_key_;                  // of a chained step's system after its turns
   std::vector<int> layer_passes_;         // by layer_checks_: bit p, its air passes in p
   PerPollutant<double> in_run_{};         // 1 in the lanes of the run's pollutants, else 0
   PerRoom<double> cleaner_rates_{};       // CleanerRate of each room
