@@ -377,39 +377,70 @@ TEST_F(RandomBuildingsTest, ALayerAtItsEquilibriumFollowsTheContinuousMassBalanc
   }
 }
 
-// A mass-transfer source that begins anew every hour as its last cycle ends, beside a constant
-// source: at every hour its layers start again from the masses typed, also where the steps
-// about it go on in a chain.
-TEST_F(RandomBuildingsTest, ASourceBegunAnewAsItEndsStartsItsLayersAgain) {
+// A room of 10 m³ flushed at 5 m³/h, with a mass-transfer source first (C0, k1 and M01 given)
+// and a constant Polyfit source of 5 mg/h second, each on all along until the test says
+// otherwise, for `hours`.
+Case OneRoomWithLayer(const std::string& name, float hours, int sources, float c0, float k1,
+                      float m01) {
   Case c;
   BuildingRecord& b = c.building;
   ScenarioRecord& s = b.Scenario;
   b.NumRooms = 1;
-  b.MasterFile = "Anew";
+  b.MasterFile = name;
   s.NumPollutants = 1;
   MakeSteadyInMilligrams(s);
-  s.YearsSimulated = 6.0F / 8760;
+  s.YearsSimulated = hours / 8760;
   s.Pollutants[0].Name = "P0";
   s.Pollutants[0].MolWt = 50;
   s.BuildingPenetration[0] = 1;
   b.RoomList[1].Volume = 10;
   s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 5;
-  s.NumSources[1] = 2;
-  for (int k = 1; k <= 2; ++k) {
+  s.NumSources[1] = sources;
+  for (int k = 1; k <= sources; ++k) {
     SourceRecord& src = s.Sources[1][k];
     src.Model = k == 1 ? 0 : 6;
     src.Size = 1;
     src.NumCycles = 1;
     src.TimeOn[1] = 0;
-    src.TimeOff[1] = k == 1 ? 1.0F : 9000.0F;
-    src.CycleRepeats = k == 1 ? "H" : "N";
+    src.TimeOff[1] = 9000;
+    src.CycleRepeats = "N";
+    src.Params[0][0] = 5;
   }
-  s.Sources[1][1].Params[0][0] = 10;  // C0
-  s.Sources[1][1].Params[1][0] = 1;   // k1
-  s.Sources[1][1].Params[2][0] = 20;  // M01
-  s.Sources[1][2].Params[0][0] = 5;
-  c.switches = testing::SwitchesOf(b, 6);
+  SourceRecord& layer = s.Sources[1][1];
+  layer.Params[0][0] = c0;
+  layer.Params[1][0] = k1;
+  layer.Params[2][0] = m01;
+  return c;
+}
+
+// A mass-transfer source that begins anew every hour as its last cycle ends, beside a constant
+// source: at every hour its layers start again from the masses typed, also where the steps
+// about it go on in a chain.
+TEST_F(RandomBuildingsTest, ASourceBegunAnewAsItEndsStartsItsLayersAgain) {
+  Case c = OneRoomWithLayer("Anew", 6, 2, 10, 1, 20);
+  SourceRecord& anew = c.building.Scenario.Sources[1][1];
+  anew.TimeOff[1] = 1;
+  anew.CycleRepeats = "H";
+  c.switches = testing::SwitchesOf(c.building, 6);
   const Worst w = Check(c, 0.1F, "begun anew");
+  EXPECT_LT(w.record, 1e-3);
+  EXPECT_LT(w.totals, 1e-4);
+}
+
+// A source switched on and off within every step beside a mass-transfer source whose layer the
+// air swings about: the layer turns at every switch, and a turn met at a system's last step
+// is taken at its next without the step worked out first.
+TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBalance) {
+  // A second Polyfit source on all along, of 1 mg/h, so that the steps about the switches go
+  // on in a chain.
+  Case c = OneRoomWithLayer("Turns", 24, 3, 0.7F, 0.5F, 1000);
+  ScenarioRecord& s = c.building.Scenario;
+  s.Sources[1][2].TimeOn[1] = 0.05F;
+  s.Sources[1][2].TimeOff[1] = 0.1F;
+  s.Sources[1][2].CycleRepeats = "O";
+  s.Sources[1][3].Params[0][0] = 1;
+  c.switches = testing::SwitchesOf(c.building, 24);
+  const Worst w = Check(c, 0.1F, "turned at every switch");
   EXPECT_LT(w.record, 1e-3);
   EXPECT_LT(w.totals, 1e-4);
 }

@@ -170,6 +170,7 @@ struct RoomStepper::Block {
   bool chained = false;
   int steps = 0;          // taken in the block so far
   int chained_steps = 0;  // taken in a chained block so far
+  int turning_steps = 0;  // of those, the last in a row that turned layers at their start
   double dt = 0;
   SystemKey key;
   std::shared_ptr<StepCache::System> system;
@@ -780,6 +781,7 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
     // The states where the step just taken left them, as the next step takes them up.
     block.steps = 0;
     block.chained_steps = 0;
+    block.turning_steps = 0;
     block.state = lanes_;
     // (The commit sets what the sinks hold to what the step's own commit set.)
     PerPollutant<double> given_already{};
@@ -808,6 +810,7 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
       block.chained = true;
       block.steps = 0;
       block.chained_steps = 0;
+      block.turning_steps = 0;
     }
     return;
   }
@@ -1088,6 +1091,34 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
                                           in.modes.size() * sizeof(PerPollutant<double>)) == 0);
 }
 
+// Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers
+// that exchange then, as a step taken alone finds them from the states.
+void RoomStepper::FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns) {
+  Block& block = *block_;
+  for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+  SetLayerSigns();
+  SystemKey key = block.key;
+  step_sources_.LayersOnBy(
+      [&](std::size_t i, int p) {
+        return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
+      },
+      key.layers_on);
+  block.system =
+      cache_.Find(building, layout_, key, PollutantCount(building.Scenario), conc_per_mass_);
+  block.key.layers_on = key.layers_on;
+  block.layers_on = key.layers_on;
+}
+
+void RoomStepper::UnflipChainedLayers(const std::shared_ptr<StepCache::System>& before,
+                                      std::span<const int> turns) {
+  Block& block = *block_;
+  for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+  block.system = before;
+  block.key.layers_on = before->key.layers_on;
+  block.layers_on = before->key.layers_on;
+  SetLayerSigns();
+}
+
 bool RoomStepper::TurnChainedLayers(const State& run) {
   Block& block = *block_;
   const BuildingRecord& building = run.building;
@@ -1099,12 +1130,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
   const std::shared_ptr<StepCache::System> before = block.system;
   turned_early_.clear();
   const auto undo = [&] {
-    for (const int turn : turned_early_)
-      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
-    block.system = before;
-    block.key.layers_on = before->key.layers_on;
-    block.layers_on = before->key.layers_on;
-    SetLayerSigns();
+    UnflipChainedLayers(before, turned_early_);
     return false;
   };
   std::vector<int>& turning = early_turns_;
@@ -1128,25 +1154,16 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
           turning.push_back(turn);
       }
     }
-    if (turning.empty()) return true;
-    for (const int turn : turning) {
-      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
-      turned_early_.push_back(turn);
+    if (turning.empty()) {
+      RememberTurns(before);
+      return true;
     }
-    SetLayerSigns();
-    // The layers that exchange now, as a step taken alone finds them from the states.
-    SystemKey key = block.key;
-    step_sources_.LayersOnBy(
-        [&](std::size_t i, int p) {
-          return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
-        },
-        key.layers_on);
-    block.system = cache_.Find(building, layout_, key, np, conc_per_mass_);
-    block.key.layers_on = key.layers_on;
-    block.layers_on = key.layers_on;
+    FlipChainedLayers(building, turning);
+    turned_early_.insert(turned_early_.end(), turning.begin(), turning.end());
     ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
     switch (CheckBlockStep(run)) {
       case BlockCheck::Whole:
+        RememberTurns(before);
         return true;
       case BlockCheck::Broken:
         return undo();
@@ -1155,6 +1172,71 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     }
   }
   return undo();
+}
+
+void RoomStepper::RememberTurns(const std::shared_ptr<StepCache::System>& from) {
+  // The memo of the system, else one forgotten, else the oldest: their turns' room is kept.
+  auto memo = std::find_if(turn_memos_.begin(), turn_memos_.end(),
+                           [&](const TurnMemo& m) { return m.from == from; });
+  if (memo == turn_memos_.end())
+    memo = std::find_if(turn_memos_.begin(), turn_memos_.end(),
+                        [](const TurnMemo& m) { return m.from == nullptr; });
+  if (memo == turn_memos_.end() && turn_memos_.size() < kTurnMemos)
+    memo = turn_memos_.emplace(turn_memos_.end());
+  if (memo == turn_memos_.end())
+    memo = std::min_element(turn_memos_.begin(), turn_memos_.end(),
+                            [](const TurnMemo& a, const TurnMemo& b) { return a.step < b.step; });
+  memo->from = from;
+  memo->turns.assign(turned_early_.begin(), turned_early_.end());
+  memo->step = chain_step_;
+}
+
+void RoomStepper::ForgetTurns(const StepCache::System* from) {
+  for (TurnMemo& memo : turn_memos_)
+    if (memo.from.get() == from) memo.from.reset();
+}
+
+bool RoomStepper::TakeRememberedTurns(const State& run) {
+  Block& block = *block_;
+  const auto memo = std::find_if(turn_memos_.begin(), turn_memos_.end(),
+                                 [&](const TurnMemo& m) { return m.from == block.system; });
+  const int np = PollutantCount(run.building.Scenario);
+  // Only turns of a few steps back, where every step since turned too: layers that turn at
+  // times of their own (a source on and off for several steps each) turn otherwise each time.
+  if (block.turning_steps < 2 || memo == turn_memos_.end() ||
+      chain_step_ - memo->step > kTurnMemoAge || HasFastLayer(np))
+    return false;
+  const std::shared_ptr<StepCache::System> before = block.system;
+  const std::vector<int>& turns = memo->turns;
+  FlipChainedLayers(run.building, turns);
+  const Solution& sol = *solution_;
+  ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
+  // The turns hold where the step keeps to them (no layer passes its equilibrium then) and
+  // turning at the start misplaces next to nothing: the test of TurnsAtStart with the pass
+  // put at the step's end, the latest it can be, which no longer needs the step worked out
+  // without them.
+  bool hold = CheckBlockStep(run) == BlockCheck::Whole;
+  for (std::size_t i = 0; hold && i < turns.size(); ++i) {
+    const int layer = turns[i] / kMaxPollutants;
+    const int p = turns[i] % kMaxPollutants;
+    const auto check =
+        std::find_if(layer_checks_.begin(), layer_checks_.end(),
+                     [&](const LayerCheck& c) { return releasing_layers_[c.k] == layer; });
+    if (check == layer_checks_.end()) {
+      hold = false;
+      break;
+    }
+    const LayerTerms& terms = layer_terms_[check->k];
+    const LaneDrive drive =
+        DriveOf(terms.c0[p], terms.m0[p],
+                {!step_sources_.Releasing(layer, p), block.state[check->index][p],
+                 block.state[check->room][p], sol.ends[check->index][p], sol.ends[check->room][p]});
+    hold = TurnsAtStart(drive, terms.exchange[p], block.dt);
+  }
+  if (hold) return true;
+  UnflipChainedLayers(before, turns);
+  ForgetTurns(before.get());
+  return false;
 }
 
 std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, double t) {
@@ -1184,8 +1266,14 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
       if (!NextBlock(building, *rows, t)) return std::nullopt;
     }
   }
+  bool turned_as_before = false;
   if (block.chained) {
-    ChainValues(*single, true);
+    ++chain_step_;
+    // Turns met at the start of the system's last step are tried first: a source switched on
+    // and off at every step turns the same layers at every switch.
+    turned_as_before = TakeRememberedTurns(run);
+    single = &cache_.Rows(*block.system, layout_, np, block.dt);
+    if (!turned_as_before) ChainValues(*single, true);
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
@@ -1213,13 +1301,20 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start. A chained step turns the
   // layers that a step taken alone would turn at its start, and goes on with their system.
-  switch (CheckBlockStep(run)) {
+  switch (turned_as_before ? BlockCheck::Whole : CheckBlockStep(run)) {
     case BlockCheck::Whole:
+      if (block.chained && !turned_as_before) {
+        ForgetTurns(block.system.get());
+        block.turning_steps = 0;
+      } else if (block.chained) {
+        ++block.turning_steps;
+      }
       break;
     case BlockCheck::Broken:
       return std::nullopt;
     case BlockCheck::LayersPass:
       if (!block.chained || !TurnChainedLayers(run)) return std::nullopt;
+      ++block.turning_steps;
       single = &cache_.Rows(*block.system, layout_, np, block.dt);
       break;
   }

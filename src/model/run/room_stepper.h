@@ -145,6 +145,15 @@ class RoomStepper {
   // system. False, every turn undone, where some layer would turn otherwise: the step is then
   // taken alone.
   bool TurnChainedLayers(const State& run);
+  void FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns);
+  void UnflipChainedLayers(const std::shared_ptr<StepCache::System>& before,
+                           std::span<const int> turns);
+  // The turns a chained step of a system made at its start, kept for its next step: taken
+  // there where they hold (TakeRememberedTurns), which spares working the step out without
+  // them first.
+  void RememberTurns(const std::shared_ptr<StepCache::System>& from);
+  void ForgetTurns(const StepCache::System* from);
+  bool TakeRememberedTurns(const State& run);
   // Whether a chained step taken after a change of the inputs (the sources just looked up
   // again) is the step the chain would take: the same system, and inputs that differ at most
   // in the rates of time alone, which a chained step looks up itself.
@@ -189,6 +198,15 @@ class RoomStepper {
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;
   std::vector<int> turned_early_;  // at the start of the step in hand
+  struct TurnMemo {
+    std::shared_ptr<StepCache::System> from;
+    std::vector<int> turns;
+    int64_t step = 0;  // chain_step_ where they were met
+  };
+  int64_t chain_step_ = 0;  // chained steps taken so far
+  static constexpr std::size_t kTurnMemos = 4;
+  static constexpr int kTurnMemoAge = 4;
+  std::vector<TurnMemo> turn_memos_;
   // Kept from step to step, so that a step allocates nothing.
   std::unique_ptr<Solution> solution_;
   std::vector<double> start_;

@@ -263,6 +263,16 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     return systems_[last_];
   }
   System* previous = last_ < systems_.size() ? systems_[last_].get() : nullptr;
+  // Systems that alternate (a layer turned to and fro, flows that switch back and forth) are
+  // each the other's successor.
+  if (previous != nullptr && previous->successor != nullptr && matches(*previous->successor)) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+      if (systems_[i].get() != previous->successor) continue;
+      systems_[i]->last_used = clock_;
+      last_ = i;
+      return systems_[i];
+    }
+  }
   for (std::size_t i = 0; i < systems_.size(); ++i) {
     if (matches(*systems_[i])) {
       systems_[i]->last_used = clock_;
