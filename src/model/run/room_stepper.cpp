@@ -1123,7 +1123,6 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
   Block& block = *block_;
   const BuildingRecord& building = run.building;
   const int np = PollutantCount(building.Scenario);
-  Solution& sol = *solution_;
   // A fast layer's air may pass its equilibrium and come back within a step, which a step
   // taken alone looks for.
   if (HasFastLayer(np)) return false;
@@ -1138,16 +1137,10 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     turning.clear();
     for (std::size_t c = 0; c < layer_checks_.size(); ++c) {
       const LayerCheck& check = layer_checks_[c];
-      const LayerTerms& terms = layer_terms_[check.k];
       const int layer = releasing_layers_[check.k];
       for (int p = 0; p < np; ++p) {
         if (((layer_passes_[c] >> p) & 1) == 0) continue;
-        // The test a step taken alone makes of a lane whose air passes (FirstEvent).
-        const LaneDrive drive = DriveOf(
-            terms.c0[p], terms.m0[p],
-            {step_sources_.Releasing(layer, p), block.state[check.index][p],
-             block.state[check.room][p], sol.ends[check.index][p], sol.ends[check.room][p]});
-        if (!TurnsAtStart(drive, terms.exchange[p], PassedAt(drive, block.dt))) return undo();
+        if (!TurnsAtChainedStart(check, p, step_sources_.Releasing(layer, p), false)) return undo();
         // A layer found to turn back after its turn keeps its first.
         const int turn = layer * kMaxPollutants + p;
         if (std::find(turned_early_.begin(), turned_early_.end(), turn) == turned_early_.end())
@@ -1172,6 +1165,22 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     }
   }
   return undo();
+}
+
+// Whether a checked layer's lane turns at the start of the chained step just worked out, by
+// the test a step taken alone makes (FirstEvent), its layer releasing or not at that start;
+// with the pass put at the step's end, the latest it can be, where the step was not worked
+// out without the turn.
+bool RoomStepper::TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing,
+                                      bool pass_at_end) const {
+  const Block& block = *block_;
+  const Solution& sol = *solution_;
+  const LayerTerms& terms = layer_terms_[check.k];
+  const LaneDrive drive =
+      DriveOf(terms.c0[p], terms.m0[p],
+              {releasing, block.state[check.index][p], block.state[check.room][p],
+               sol.ends[check.index][p], sol.ends[check.room][p]});
+  return TurnsAtStart(drive, terms.exchange[p], pass_at_end ? block.dt : PassedAt(drive, block.dt));
 }
 
 void RoomStepper::RememberTurns(const std::shared_ptr<StepCache::System>& from) {
@@ -1209,12 +1218,9 @@ bool RoomStepper::TakeRememberedTurns(const State& run) {
   const std::shared_ptr<StepCache::System> before = block.system;
   const std::vector<int>& turns = memo->turns;
   FlipChainedLayers(run.building, turns);
-  const Solution& sol = *solution_;
   ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
   // The turns hold where the step keeps to them (no layer passes its equilibrium then) and
-  // turning at the start misplaces next to nothing: the test of TurnsAtStart with the pass
-  // put at the step's end, the latest it can be, which no longer needs the step worked out
-  // without them.
+  // turning at the start misplaces next to nothing.
   bool hold = CheckBlockStep(run) == BlockCheck::Whole;
   for (std::size_t i = 0; hold && i < turns.size(); ++i) {
     const int layer = turns[i] / kMaxPollutants;
@@ -1226,12 +1232,7 @@ bool RoomStepper::TakeRememberedTurns(const State& run) {
       hold = false;
       break;
     }
-    const LayerTerms& terms = layer_terms_[check->k];
-    const LaneDrive drive =
-        DriveOf(terms.c0[p], terms.m0[p],
-                {!step_sources_.Releasing(layer, p), block.state[check->index][p],
-                 block.state[check->room][p], sol.ends[check->index][p], sol.ends[check->room][p]});
-    hold = TurnsAtStart(drive, terms.exchange[p], block.dt);
+    hold = TurnsAtChainedStart(*check, p, !step_sources_.Releasing(layer, p), true);
   }
   if (hold) return true;
   UnflipChainedLayers(before, turns);
@@ -1303,11 +1304,12 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // layers that a step taken alone would turn at its start, and goes on with their system.
   switch (turned_as_before ? BlockCheck::Whole : CheckBlockStep(run)) {
     case BlockCheck::Whole:
-      if (block.chained && !turned_as_before) {
+      if (turned_as_before) {
+        ++block.turning_steps;
+      } else if (block.chained) {
+        // The system's next step need not turn either.
         ForgetTurns(block.system.get());
         block.turning_steps = 0;
-      } else if (block.chained) {
-        ++block.turning_steps;
       }
       break;
     case BlockCheck::Broken:

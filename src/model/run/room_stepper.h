@@ -145,6 +145,8 @@ class RoomStepper {
   // system. False, every turn undone, where some layer would turn otherwise: the step is then
   // taken alone.
   bool TurnChainedLayers(const State& run);
+  struct LayerCheck;
+  bool TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing, bool pass_at_end) const;
   void FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns);
   void UnflipChainedLayers(const std::shared_ptr<StepCache::System>& before,
                            std::span<const int> turns);
