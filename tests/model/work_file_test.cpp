@@ -64,9 +64,7 @@ TEST(WorkFileTest, FullBuffersAreBlocksInOrderThenOnlyTheEndLine) {
         rec[1] = static_cast<float>(-2 * block - 2);
       }
       ASSERT_TRUE(writer.WriteResultsBlock(buffer, ','));
-      EXPECT_EQ(buffer.Count(), 0);
-      EXPECT_EQ(buffer.Add(5)[0], 0);  // written records are cleared
-      buffer.Clear();
+      EXPECT_EQ(buffer.Count(), 0);  // written records are forgotten
     }
     ASSERT_TRUE(writer.WriteResultsBlock(buffer, ','));  // nothing left: nothing written
     ASSERT_TRUE(writer.Finish());

@@ -51,10 +51,6 @@ std::span<float> ResultsBuffer::Add(float time) {
 }
 
 void ResultsBuffer::Clear() {
-  std::fill(times_.begin(), times_.begin() + count_, 0.0F);
-  std::fill(concs_.begin(), concs_.begin() + static_cast<std::ptrdiff_t>(count_) * width_, 0.0F);
-  std::fill(integrals_.begin(), integrals_.begin() + static_cast<std::ptrdiff_t>(count_) * width_,
-            0.0F);
   count_ = 0;
 }
 

@@ -56,9 +56,11 @@ class ResultsBuffer {
   std::span<float> Integrals(int k) {
     return std::span<float>(integrals_).subspan(static_cast<std::size_t>(k) * width_, width_);
   }
-  // Adds a record (the buffer must not be full) and returns its concentrations to fill.
+  // Adds a record (the buffer must not be full) and returns its concentrations and, by
+  // Integrals, its integrals, to be filled whole: they hold what an earlier record left.
   std::span<float> Add(float time);
-  // Forgets every record: their times and concentrations become 0.
+  // Forgets every record. What they held stays unread: zeroing it at every block (1.3 MB for
+  // the largest building) would only stream memory through the cache.
   void Clear();
 
  private:
