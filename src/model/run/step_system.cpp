@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -281,6 +282,9 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
       return systems_[i];
     }
   }
+  // The system found last, kept whole while the new one is made from it.
+  const std::shared_ptr<const System> like =
+      last_ < systems_.size() ? systems_[last_] : std::shared_ptr<const System>();
   if (systems_.size() >= capacity_) {
     const auto oldest =
         std::min_element(systems_.begin(), systems_.end(),
@@ -296,16 +300,42 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
   System& system = *made;
   system.key = key;
   system.last_used = clock_;
+  // A pollutant's rates read the flows, the showers and its own layers alone, and a long run
+  // turns its layers one pollutant at a time or many back and forth: a pollutant's rates are
+  // mostly those of a kept system whose layers of that pollutant stand as here. They are
+  // taken from it, with which of its pollutants are alike, instead of being assembled again.
+  std::array<const System*, kMaxPollutants> from{};
+  const auto look_in = [&](const System& kept) {
+    if (&kept == &system || kept.key.showers_on != key.showers_on ||
+        std::memcmp(&kept.key, &key, offsetof(SystemKey, layers_on)) != 0)
+      return;
+    for (int p = 0; p < pollutants; ++p)
+      if (from[p] == nullptr && kept.key.layers_on[p] == key.layers_on[p]) from[p] = &kept;
+  };
+  if (like != nullptr) look_in(*like);
+  for (const std::shared_ptr<System>& kept : systems_) look_in(*kept);
   for (int p = 0; p < pollutants; ++p) {
-    system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
-    // Pollutants that sinks, layers and filters treat alike share one working-out.
-    int same = 0;
-    while (same < p && !(system.rates[same] == system.rates[p])) ++same;
-    system.same_as[p] = same;
-    if (same < p)
-      system.rates[p] = SquareMatrix();
+    if (from[p] != nullptr)
+      system.rates[p] = from[p]->rates[from[p]->same_as[p]];
     else
+      system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
+    // Pollutants that sinks, layers and filters treat alike share one working-out.
+    const auto alike = [&](int q) {
+      if (from[q] != nullptr && from[q] == from[p])
+        return from[q]->same_as[q] == from[p]->same_as[p];
+      return system.rates[q] == system.rates[p];
+    };
+    int same = 0;
+    while (same < p && !(system.same_as[same] == same && alike(same))) ++same;
+    system.same_as[p] = same;
+    if (same < p) {
+      system.rates[p] = SquareMatrix();
+    } else if (from[p] != nullptr) {
+      system.rates_hash[p] = from[p]->rates_hash[from[p]->same_as[p]];
+      system.rates_nonzero[p] = from[p]->rates_nonzero[from[p]->same_as[p]];
+    } else {
       system.rates_hash[p] = RatesKey(system.rates[p], system.rates_nonzero[p]);
+    }
   }
   return made;
 }
