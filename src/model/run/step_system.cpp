@@ -282,9 +282,9 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
       return systems_[i];
     }
   }
-  // The system found last, kept whole while the new one is made from it.
+  // `previous`, held while the new system is made from it: making room may drop it.
   const std::shared_ptr<const System> like =
-      last_ < systems_.size() ? systems_[last_] : std::shared_ptr<const System>();
+      previous != nullptr ? systems_[last_] : std::shared_ptr<const System>();
   if (systems_.size() >= capacity_) {
     const auto oldest =
         std::min_element(systems_.begin(), systems_.end(),
@@ -315,24 +315,24 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
   if (like != nullptr) look_in(*like);
   for (const std::shared_ptr<System>& kept : systems_) look_in(*kept);
   for (int p = 0; p < pollutants; ++p) {
-    if (from[p] != nullptr)
-      system.rates[p] = from[p]->rates[from[p]->same_as[p]];
-    else
-      system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
+    // The kept system's own first pollutant with these rates, where they are taken.
+    const int taken = from[p] != nullptr ? from[p]->same_as[p] : -1;
+    if (taken < 0) system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
+    const SquareMatrix& rates = taken < 0 ? system.rates[p] : from[p]->rates[taken];
     // Pollutants that sinks, layers and filters treat alike share one working-out.
     const auto alike = [&](int q) {
-      if (from[q] != nullptr && from[q] == from[p])
-        return from[q]->same_as[q] == from[p]->same_as[p];
-      return system.rates[q] == system.rates[p];
+      if (from[q] != nullptr && from[q] == from[p]) return from[q]->same_as[q] == taken;
+      return system.rates[q] == rates;
     };
     int same = 0;
     while (same < p && !(system.same_as[same] == same && alike(same))) ++same;
     system.same_as[p] = same;
     if (same < p) {
       system.rates[p] = SquareMatrix();
-    } else if (from[p] != nullptr) {
-      system.rates_hash[p] = from[p]->rates_hash[from[p]->same_as[p]];
-      system.rates_nonzero[p] = from[p]->rates_nonzero[from[p]->same_as[p]];
+    } else if (taken >= 0) {
+      system.rates[p] = rates;
+      system.rates_hash[p] = from[p]->rates_hash[taken];
+      system.rates_nonzero[p] = from[p]->rates_nonzero[taken];
     } else {
       system.rates_hash[p] = RatesKey(system.rates[p], system.rates_nonzero[p]);
     }
