@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +22,21 @@ namespace quarn::testing {
 
 // The age at which an R/T source starts to emit, 0.05 day, compared as the program does.
 inline const double kRTStart = 24.0 * static_cast<double>(0.05F);
+
+// The time a Single field holds as the user typed it: its seven significant digits. A time
+// typed as 4.1117 is stored a few millionths of an hour off, which is a share of a short
+// on-period.
+inline double Typed(float hours) {
+  // The reference reads a source's times at every point it evaluates: each is read once.
+  thread_local std::unordered_map<float, double> read;
+  const auto [at, fresh] = read.try_emplace(hours, 0.0);
+  if (fresh) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(hours));
+    at->second = std::strtod(text, nullptr);
+  }
+  return at->second;
+}
 
 // The repeat period of a source's cycles, h (0: they happen once).
 inline double PeriodOf(const SourceRecord& s) {
@@ -30,7 +50,7 @@ inline double PeriodOf(const SourceRecord& s) {
     case 'M':
       return 720;
     case 'O':
-      return s.NumCycles > 0 ? static_cast<double>(s.TimeOff[s.NumCycles]) : 0.0;
+      return s.NumCycles > 0 ? Typed(s.TimeOff[s.NumCycles]) : 0.0;
     default:
       return 0;
   }
@@ -42,8 +62,8 @@ inline bool OnAt(const SourceRecord& s, double t, double& began) {
   const double period = PeriodOf(s);
   const double base = period > 0 ? std::floor(t / period) * period : 0;
   for (int c = 1; c <= s.NumCycles; ++c) {
-    const double on = base + static_cast<double>(s.TimeOn[c]);
-    const double off = base + static_cast<double>(s.TimeOff[c]);
+    const double on = base + Typed(s.TimeOn[c]);
+    const double off = base + Typed(s.TimeOff[c]);
     if (on <= t && t < off) {
       began = on;
       return true;
@@ -62,10 +82,9 @@ inline std::vector<double> SwitchesOf(const BuildingRecord& b, double hours) {
       const double period = PeriodOf(src);
       for (double base = 0; base < hours; base += period) {
         for (int cycle = 1; cycle <= src.NumCycles; ++cycle) {
-          out.push_back(base + static_cast<double>(src.TimeOn[cycle]));
-          out.push_back(base + static_cast<double>(src.TimeOff[cycle]));
-          if (src.Model == 4)
-            out.push_back(base + static_cast<double>(src.TimeOn[cycle]) + kRTStart);
+          out.push_back(base + Typed(src.TimeOn[cycle]));
+          out.push_back(base + Typed(src.TimeOff[cycle]));
+          if (src.Model == 4) out.push_back(base + Typed(src.TimeOn[cycle]) + kRTStart);
         }
         if (!(period > 0)) break;
       }
@@ -113,7 +132,7 @@ class Reference {
   double Outdoor(double t) const {
     int point = 1;
     for (int i = 2; i <= s_.NumOutdoorConcPoints; ++i)
-      if (s_.OutdoorConcTime[i] <= t) point = i;
+      if (Typed(s_.OutdoorConcTime[i]) <= t) point = i;
     return s_.OutdoorConc[point][p_];
   }
 
@@ -123,7 +142,7 @@ class Reference {
                             double within) const {
     const int n = layout_.rooms;
     std::vector<double> d(y.size(), 0.0);
-    const double out = Outdoor(t);
+    const double out = Outdoor(within);  // a point of the history is a switch
     const double pen = s_.BuildingPenetration[p_];
     // The HVAC system: return air (filtered room by room for type 1), the exhaust's share
     // out, outdoor air in (filtered for type 3), the mixture filtered (types 2 and 4).
@@ -174,6 +193,10 @@ class Reference {
         const SourceRecord& src = s_.Sources[r][k];
         double began = 0;
         if (src.Model == 0 || !OnAt(src, within, began)) continue;
+        // An R/T source's start is a switch of its own: a stretch lies wholly before or after
+        // it, as its middle does. (Its age at the stretch's first point may fall a rounding
+        // short of the start, and a rate of 0 there would stall the step control.)
+        if (src.Model == 4 && within - began < kRTStart) continue;
         const double rate = SourceRate(src, t, t - began);
         d[r - 1] += rate / v;
         d[layout_.Totals() + Layout::kEmitted] += rate;
@@ -218,7 +241,7 @@ class Reference {
       case 2:
         return src.Size * q[0][p] / (1 + q[1][p] * q[0][p] * age);
       case 4:
-        return age >= kRTStart ? q[0][p] * std::pow(age / 24, -q[1][p]) : 0.0;
+        return q[0][p] * std::pow(age / 24, -q[1][p]);
       case 6:
         return src.Size * (q[0][p] + t * (q[1][p] + t * (q[2][p] + t * q[3][p])));
       default:
@@ -268,11 +291,11 @@ inline void Integrate(Reference& ref, double t0, double t1, std::vector<double>&
   double t = t0;
   double h = std::min(0.01, t1 - t0);
   while (t < t1) {
+    if (t1 - t < 1e-12 * t1) break;  // below the rounding of the time itself
     if (t + h > t1) h = t1 - t;
-    if (h < 1e-12 * t1) {  // below the rounding of the time itself
-      t = t1;
-      break;
-    }
+    // A step cut this fine means a rate that jumps within the stretch: the reference would
+    // otherwise leave the rest of it out and pass for a fault of the run.
+    if (h < 1e-12 * t1) throw std::runtime_error("the reference stalls at " + std::to_string(t));
     // The filter works while it holds less than its capacity; a step that would fill it is
     // taken in smaller pieces, down to the tolerance.
     const bool works = ref.filter_mass < ref.capacity;
@@ -313,7 +336,11 @@ inline std::vector<std::vector<double>> ReferenceAt(Reference& ref,
   std::vector<std::vector<double>> at;
   double t = 0;
   std::size_t next_switch = 0;
-  for (const double until : times) {
+  for (double until : times) {
+    // A record is kept as a Single: one at a switch is held at the switch, not a few
+    // millionths of an hour past it, where a fast source has been on for that long.
+    for (std::size_t i = next_switch; i < switches.size() && switches[i] <= until + 1e-4; ++i)
+      if (static_cast<float>(switches[i]) == static_cast<float>(until)) until = switches[i];
     while (next_switch < switches.size() && switches[next_switch] <= until) {
       const double sw = switches[next_switch++];
       if (sw <= t) continue;

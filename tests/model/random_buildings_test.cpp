@@ -12,7 +12,8 @@
 // within 0.01 % of its pollutant's balance of the reference's, and the run's own totals must
 // close the balance.
 //
-// QUARN_RANDOM_CASES sets how many cases to run (CI runs the default).
+// QUARN_RANDOM_CASES sets how many cases to run (CI runs the default), QUARN_RANDOM_SEED another
+// set of buildings.
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ Case RandomCase(std::mt19937& rng, double hours) {
     if (i > 1) {
       t = OffGrid(rng, t + 0.5, t + hours / 3);
       s.OutdoorConcTime[i] = t;
-      c.switches.push_back(t);
+      c.switches.push_back(testing::Typed(t));
     }
     for (int p = 0; p < np; ++p) s.OutdoorConc[i][p] = chance(0.3) ? 0.0F : pick(0, 2);
   }
@@ -339,7 +340,8 @@ constexpr std::array<float, 5> kSteps = {0.05F, 0.1F, 0.25F, 0.5F, 1.0F};
 TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) {
   int cases = kDefaultCases;
   if (const char* v = std::getenv("QUARN_RANDOM_CASES")) cases = std::max(1, std::atoi(v));
-  std::mt19937 rng(kSeed);
+  const char* seed = std::getenv("QUARN_RANDOM_SEED");
+  std::mt19937 rng(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : kSeed);
   const auto& steps = kSteps;
   Worst fine;
   Worst coarse;
