@@ -447,5 +447,31 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   EXPECT_LT(w.totals, 1e-4);
 }
 
+// A burst of a decaying source lifts the air of a small, well-aired room past its layer's
+// equilibrium and lets it fall back within a 1 h step: the layer stops releasing at the first
+// pass and starts again at the second, not at the start of the step that follows the first,
+// where the air still rises away from it.
+TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasses) {
+  Case c = OneRoomWithLayer("Burst", 13, 2, 1.5F, 0.86F, 134);
+  BuildingRecord& b = c.building;
+  ScenarioRecord& s = b.Scenario;
+  b.RoomList[1].Volume = 3.74F;
+  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 43;
+  s.Sources[1][1].Size = 4.7F;
+  SourceRecord& burst = s.Sources[1][2];
+  burst.Model = 1;  // R0k: 15 e^(-1.83 t) + 45 e^(-9.95 t) mg/h
+  burst.Size = 3.42F;
+  burst.TimeOn[1] = 10.6539F;
+  burst.TimeOff[1] = 11.937F;
+  burst.Params[0][0] = 15;
+  burst.Params[1][0] = 1.83F;
+  burst.Params[2][0] = 45;
+  burst.Params[3][0] = 9.95F;
+  c.switches = testing::SwitchesOf(b, 13);
+  const Worst w = Check(c, 1, "rises past and falls back");
+  EXPECT_LT(w.record, 1e-4);
+  EXPECT_LT(w.totals, 1e-5);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -470,10 +470,10 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   late_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
   SetLanesToSearch(run, sol);
-  // (h: where f has changed sign, at most the step.)
+  // (f changes sign between from and from + h, within the step.)
   const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
-                            double h) {
-    const double tau = Root(value_at, h, f0, fh);
+                            double h, double from = 0) {
+    const double tau = from + Root([&](double x) { return value_at(from + x); }, h, f0, fh);
     if (tau < first * (1 - kEventTolerance)) {
       first = tau;
       found.clear();
@@ -537,9 +537,8 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       const double negligible = lane.negligible;
       const double exchange = terms.exchange[p];
       const int turn = static_cast<int>(i) * kMaxPollutants + p;
-      if (!passes) {
-        // Where the drive's slope at the start would take it to its turn within the step, it
-        // is looked at there (twice over).
+      // How fast the air closes on the layer's equilibrium at the step's start.
+      const auto toward = [&] {
         const std::vector<double>& z = start_state();
         const auto rate_of = [&](std::size_t row) {
           double sum = 0;
@@ -547,17 +546,46 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           for (std::size_t j = 0; j < z.size(); ++j) sum += values[j] * z[j];
           return sum;
         };
-        const double toward =
-            rate_of(static_cast<std::size_t>(at.room - 1)) - c0 / m0 * rate_of(index);
-        if (!(toward > 0) || at_start >= toward * dt) continue;
-        if (std::fabs(exchange * at_start) * at_start / toward / 2 <= negligible) {
+        return rate_of(static_cast<std::size_t>(at.room - 1)) - c0 / m0 * rate_of(index);
+      };
+      if (!passes) {
+        // Where the drive's slope at the start would take it to its turn within the step, it
+        // is looked at there (twice over).
+        const double closing = toward();
+        if (!(closing > 0) || at_start >= closing * dt) continue;
+        if (std::fabs(exchange * at_start) * at_start / closing / 2 <= negligible) {
           early_turns_.push_back(turn);
           continue;
         }
-        const double look = std::min(dt, 2 * at_start / toward);
+        const double look = std::min(dt, 2 * at_start / closing);
         const double at_look = value_at(look);
         if (at_look < 0) consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
         continue;
+      }
+      // Air that moves away from the pass at the start (it rose past the equilibrium of a
+      // layer just turned, and falls back later) passes where it comes back: the drive is
+      // looked at down the step for a point on the layer's side, from which it passes.
+      const bool layer_side_first = releasing ? toward() < 0 : toward() > 0;
+      if (layer_side_first) {
+        const auto on_layer_side = [releasing](double f) { return releasing ? f > 0 : f < 0; };
+        double from = 0;
+        double f_from = at_start;
+        double to = dt;
+        double f_to = at_end;
+        for (double tau = dt / 2; !on_layer_side(f_from) && tau > kEventTolerance * dt; tau /= 2) {
+          const double f = value_at(tau);
+          if (on_layer_side(f)) {
+            from = tau;
+            f_from = f;
+          } else if (f != 0) {
+            to = tau;
+            f_to = f;
+          }
+        }
+        if (on_layer_side(f_from)) {
+          consider({static_cast<int>(i), p}, value_at, f_from, f_to, to - from, from);
+          continue;
+        }
       }
       // A slow layer's drive grows steadily after the pass, so that turning it at the step's
       // end misplaces at most its rate at the end over half the rest. Where a turn at either
