@@ -473,5 +473,28 @@ TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasse
   EXPECT_LT(w.totals, 1e-5);
 }
 
+// The same burst in a larger room whose layer follows the air slowly: the air rises past the
+// equilibrium and falls back below it between the ends of one step, where neither end shows
+// the pass.
+TEST_F(RandomBuildingsTest, ASlowLayerTheAirPassesWithinAStepTurnsWhereItPasses) {
+  Case c = OneRoomWithLayer("Slow", 13, 2, 1.6F, 1.4F, 75);
+  BuildingRecord& b = c.building;
+  ScenarioRecord& s = b.Scenario;
+  b.RoomList[1].Volume = 38.6F;
+  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 116;
+  s.Sources[1][1].Size = 2.7F;
+  SourceRecord& burst = s.Sources[1][2];
+  burst.Model = 1;  // R0k: 500 e^(-2 t) mg/h
+  burst.Size = 1;
+  burst.TimeOn[1] = 10.05F;
+  burst.TimeOff[1] = 12;
+  burst.Params[0][0] = 500;
+  burst.Params[1][0] = 2;
+  c.switches = testing::SwitchesOf(b, 13);
+  const Worst w = Check(c, 1, "passes within a step");
+  EXPECT_LT(w.record, 1e-4);
+  EXPECT_LT(w.totals, 1e-5);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -422,8 +422,7 @@ void RoomStepper::CompleteSolution(Solution& sol) {
   EndValues(rows, lanes_, false, sol);
 }
 
-void RoomStepper::SetLanesToSearch(const State& run, const Solution& sol) {
-  const double dt = sol.dt;
+void RoomStepper::SetLanesToSearch(const State& run) {
   lanes_to_search_.assign(releasing_layers_.size(), 0);
   for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
     const int layer = releasing_layers_[k];
@@ -431,26 +430,10 @@ void RoomStepper::SetLanesToSearch(const State& run, const Solution& sol) {
     if (!step_sources_.On(at.room, at.slot)) continue;
     const LayerTerms& terms = layer_terms_[k];
     const Lanes& held = run.sources[at.room][at.slot].reservoir_mass;
-    const PerPollutant<double>& layer_end =
-        sol.ends[static_cast<std::size_t>(layout_.LayerIndex(layer))];
-    const PerPollutant<double>& air_end = sol.ends[static_cast<std::size_t>(at.room - 1)];
-    const uint8_t* releasing = step_sources_.ReleasingLanes(layer);
     int lanes = 0;
-    for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {
-      // FirstEvent's tests, lane by lane with the same arithmetic; a lane whose m0 is 0 (every
-      // one past the run's pollutants) divides by it, and is dropped.
-      const WideMask release = WideMask{releasing[2 * pair], releasing[2 * pair + 1]} != 0;
-      const Wide start = LoadWide(held, pair);
-      const Wide m0 = LoadWide(terms.m0, pair);
-      const Wide mass = release ? LoadWide(layer_end, pair) : start;
-      const Wide equilibrium = LoadWide(terms.c0, pair) * mass / m0;
-      const Wide air = LoadWide(air_end, pair);
-      const Wide margin = kEquilibriumMargin * (Magnitude(equilibrium) + Magnitude(air));
-      const Wide gap = equilibrium - air;
-      const WideMask passes = release ? gap < -margin : gap > margin;
-      const WideMask fast = release & (LoadWide(terms.speed, pair) * dt > kSlowLayer);
-      lanes |= (Lanes2(m0 != 0) & Lanes2(start > 0) & Lanes2(passes | fast)) << (2 * pair);
-    }
+    // A lane whose m0 is 0 (every one past the run's pollutants) has no equilibrium.
+    for (int p = 0; p < kMaxPollutants; ++p)
+      if (terms.m0[p] != 0 && held[p] > 0) lanes |= 1 << p;
     lanes_to_search_[k] = lanes;
   }
 }
@@ -469,7 +452,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   early_turns_.clear();
   late_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
-  SetLanesToSearch(run, sol);
+  SetLanesToSearch(run);
   // (f changes sign between from and from + h, within the step.)
   const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
                             double h, double from = 0) {
@@ -481,7 +464,12 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
     if (tau <= first * (1 + kEventTolerance)) found.push_back(event);
   };
   for (int p = 0; p < np; ++p) {
-    const SquareMatrix& rates = sol.system->rates[sol.system->same_as[p]];
+    const int own = sol.system->same_as[p];
+    const SquareMatrix& rates = sol.system->rates[own];
+    // Each room's rate at the start, for the layers in it (NaN: not yet worked out).
+    PerRoom<double> room_rates;
+    room_rates.fill(std::numeric_limits<double>::quiet_NaN());
+    std::vector<std::vector<int>>& room_columns = sol.system->room_columns[own];
     std::vector<double> start;
     const auto start_state = [&]() -> const std::vector<double>& {
       if (start.empty()) StartState(sol, p, run, start);
@@ -509,8 +497,8 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
     for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
-      // Only a layer whose source is on and holds mass, and whose air ends past its
-      // equilibrium or which is fast (SetLanesToSearch).
+      // Only a layer whose source is on and holds mass (SetLanesToSearch): a slow one's air may
+      // pass its equilibrium and come back within the step, which its ends do not show.
       if (((lanes_to_search_[k] >> p) & 1) == 0) continue;
       const auto i = static_cast<std::size_t>(releasing_layers_[k]);
       const StateLayout::LayerState& at = layout_.layers[i];
@@ -540,26 +528,61 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       // How fast the air closes on the layer's equilibrium at the step's start.
       const auto toward = [&] {
         const std::vector<double>& z = start_state();
-        const auto rate_of = [&](std::size_t row) {
+        const auto room = static_cast<std::size_t>(at.room - 1);
+        double& room_rate = room_rates[static_cast<std::size_t>(at.room)];
+        if (std::isnan(room_rate)) {
+          // A room's row reads its neighbours, sinks, layers and inputs: a few of the states.
+          if (room_columns.empty()) {
+            room_columns.resize(static_cast<std::size_t>(layout_.rooms));
+            for (int r = 0; r < layout_.rooms; ++r) {
+              const auto values = rates.Row(r);
+              for (std::size_t j = 0; j < values.size(); ++j)
+                if (values[j] != 0)
+                  room_columns[static_cast<std::size_t>(r)].push_back(static_cast<int>(j));
+            }
+          }
+          const auto values = rates.Row(static_cast<int>(room));
           double sum = 0;
-          const auto values = rates.Row(static_cast<int>(row));
-          for (std::size_t j = 0; j < z.size(); ++j) sum += values[j] * z[j];
-          return sum;
-        };
-        return rate_of(static_cast<std::size_t>(at.room - 1)) - c0 / m0 * rate_of(index);
+          for (const int j : room_columns[room])
+            sum += values[static_cast<std::size_t>(j)] * z[static_cast<std::size_t>(j)];
+          room_rate = sum;
+        }
+        // A layer's row reads only the layer and its room's air (AssembleRates).
+        const double layer_rate =
+            rates(static_cast<int>(index), static_cast<int>(room)) * z[room] +
+            rates(static_cast<int>(index), static_cast<int>(index)) * z[index];
+        return room_rate - c0 / m0 * layer_rate;
       };
       if (!passes) {
         // Where the drive's slope at the start would take it to its turn within the step, it
-        // is looked at there (twice over).
-        const double closing = toward();
-        if (!(closing > 0) || at_start >= closing * dt) continue;
-        if (std::fabs(exchange * at_start) * at_start / closing / 2 <= negligible) {
+        // is looked at there (twice over), and then down the step: air that slows on its way
+        // may pass later, and come back before the step's end, which then does not show it.
+        const double side = releasing ? 1 : -1;
+        const double gap = side * at_start;
+        const double closing = side * toward();
+        if (!(closing > 0) || gap >= closing * dt) continue;
+        if (std::fabs(exchange * at_start) * gap / closing / 2 <= negligible) {
           early_turns_.push_back(turn);
           continue;
         }
-        const double look = std::min(dt, 2 * at_start / closing);
+        const double look = std::min(dt, 2 * gap / closing);
         const double at_look = value_at(look);
-        if (at_look < 0) consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
+        if (side * at_look < 0) {
+          consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
+          continue;
+        }
+        std::array<std::pair<double, double>, 5> seen = {
+            {{0.0, at_start}, {look, at_look}, {dt / 4, 0.0}, {dt / 2, 0.0}, {3 * dt / 4, 0.0}}};
+        std::sort(seen.begin(), seen.end());
+        for (std::size_t j = 1; j < seen.size(); ++j) {
+          auto& [tau, f] = seen[j];
+          if (tau != look) f = value_at(tau);
+          if (side * f < 0) {
+            const auto& [from, f_from] = seen[j - 1];
+            consider({static_cast<int>(i), p}, value_at, f_from, f, tau - from, from);
+            break;
+          }
+        }
         continue;
       }
       // Air that moves away from the pass at the start (it rose past the equilibrium of a

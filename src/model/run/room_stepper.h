@@ -105,9 +105,9 @@ class RoomStepper {
   void ForEachStart(const Solution& solution, const State& run, int first, int last,
                     const Put& put) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
-  // The pollutants (bit p) of each releasing layer whose turn FirstEvent looks for: most layers
-  // at most steps are slow, and their air stays on its side.
-  void SetLanesToSearch(const State& run, const Solution& solution);
+  // The pollutants (bit p) of each releasing layer whose turn FirstEvent looks for: those of
+  // a source that is on, in a layer that holds mass.
+  void SetLanesToSearch(const State& run);
   // Both say whether some room moved by more than the output rule's change.
   bool Commit(const State& run, const Solution& solution);
   // The rooms' share of a step's commit: concentrations, integrals, air cleaners, showers.

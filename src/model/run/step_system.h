@@ -177,6 +177,9 @@ class StepCache {
     // Of the rates of each pollutant that is its own first: what its kept rows are found by.
     std::array<uint64_t, kMaxPollutants> rates_hash{};
     std::array<std::size_t, kMaxPollutants> rates_nonzero{};
+    // Of the rates of each pollutant that is its own first: the columns of each room's row that
+    // are not zero, for the air's rate at a step's start (found when first asked for).
+    std::array<std::vector<std::vector<int>>, kMaxPollutants> room_columns;
     std::deque<StepRows> steps;
     std::deque<std::pair<double, BlockRows>> blocks;  // by step length
     uint64_t last_used = 0;
