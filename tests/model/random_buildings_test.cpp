@@ -447,53 +447,39 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   EXPECT_LT(w.totals, 1e-4);
 }
 
-// A burst of a decaying source lifts the air of a small, well-aired room past its layer's
-// equilibrium and lets it fall back within a 1 h step: the layer stops releasing at the first
-// pass and starts again at the second, not at the start of the step that follows the first,
-// where the air still rises away from it.
-TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasses) {
-  Case c = OneRoomWithLayer("Burst", 13, 2, 1.5F, 0.86F, 134);
+// A room of `volume` m³ aired at `flow` m³/h whose mass-transfer layer (C0, k1 and M01 given,
+// of `size` m²) releases into it, and a decaying source of 1 m² that comes on at `on` for a
+// burst: R0k terms of `terms` (rate, k) mg/h.
+Case Burst(float volume, float flow, float size, std::array<float, 3> layer, float on,
+           std::array<float, 4> terms) {
+  Case c = OneRoomWithLayer("Burst", 13, 2, layer[0], layer[1], layer[2]);
   BuildingRecord& b = c.building;
   ScenarioRecord& s = b.Scenario;
-  b.RoomList[1].Volume = 3.74F;
-  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 43;
-  s.Sources[1][1].Size = 4.7F;
+  b.RoomList[1].Volume = volume;
+  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = flow;
+  s.Sources[1][1].Size = size;
   SourceRecord& burst = s.Sources[1][2];
-  burst.Model = 1;  // R0k: 15 e^(-1.83 t) + 45 e^(-9.95 t) mg/h
-  burst.Size = 3.42F;
-  burst.TimeOn[1] = 10.6539F;
-  burst.TimeOff[1] = 11.937F;
-  burst.Params[0][0] = 15;
-  burst.Params[1][0] = 1.83F;
-  burst.Params[2][0] = 45;
-  burst.Params[3][0] = 9.95F;
+  burst.Model = 1;
+  burst.TimeOn[1] = on;
+  burst.TimeOff[1] = 12;
+  for (std::size_t k = 0; k < terms.size(); ++k) burst.Params[k][0] = terms[k];
   c.switches = testing::SwitchesOf(b, 13);
-  const Worst w = Check(c, 1, "rises past and falls back");
-  EXPECT_LT(w.record, 1e-4);
-  EXPECT_LT(w.totals, 1e-5);
+  return c;
 }
 
-// The same burst in a larger room whose layer follows the air slowly: the air rises past the
-// equilibrium and falls back below it between the ends of one step, where neither end shows
-// the pass.
-TEST_F(RandomBuildingsTest, ASlowLayerTheAirPassesWithinAStepTurnsWhereItPasses) {
-  Case c = OneRoomWithLayer("Slow", 13, 2, 1.6F, 1.4F, 75);
-  BuildingRecord& b = c.building;
-  ScenarioRecord& s = b.Scenario;
-  b.RoomList[1].Volume = 38.6F;
-  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 116;
-  s.Sources[1][1].Size = 2.7F;
-  SourceRecord& burst = s.Sources[1][2];
-  burst.Model = 1;  // R0k: 500 e^(-2 t) mg/h
-  burst.Size = 1;
-  burst.TimeOn[1] = 10.05F;
-  burst.TimeOff[1] = 12;
-  burst.Params[0][0] = 500;
-  burst.Params[1][0] = 2;
-  c.switches = testing::SwitchesOf(b, 13);
-  const Worst w = Check(c, 1, "passes within a step");
-  EXPECT_LT(w.record, 1e-4);
-  EXPECT_LT(w.totals, 1e-5);
+// A burst lifts the air of a small, well-aired room past its layer's equilibrium and lets it
+// fall back within a 1 h step: the layer stops releasing at the first pass and starts again at
+// the second, not at the start of the step that follows the first, where the air still rises
+// away from it. In a larger room whose layer follows the air slowly, the air passes and comes
+// back between the ends of one step, where neither end shows the pass.
+TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasses) {
+  for (Case c :
+       {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
+        Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0})}) {
+    const Worst w = Check(c, 1, c.building.RoomList[1].Volume < 10 ? "fast layer" : "slow layer");
+    EXPECT_LT(w.record, 1e-4);
+    EXPECT_LT(w.totals, 1e-5);
+  }
 }
 
 }  // namespace
