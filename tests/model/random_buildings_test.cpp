@@ -482,5 +482,17 @@ TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasse
   }
 }
 
+// A building of another set, whose layer in a small room, all but empty, meets the air of
+// another room's burst through the HVAC system later in a 1 h step: the air's slope at the
+// step's start does not show it, and the layer took that air up.
+TEST_F(RandomBuildingsTest, ALayerTheAirOfAnotherRoomPassesTurnsWhereItPasses) {
+  std::mt19937 rng(26);
+  for (int i = 0; i < 1074; ++i) RandomCase(rng, 30);
+  Case c = RandomCase(rng, 30);
+  const Worst w = Check(c, 1, "case 1074 of seed 26");
+  EXPECT_LT(w.record, 5e-4);
+  EXPECT_LT(w.totals, 1e-5);
+}
+
 }  // namespace
 }  // namespace quarn

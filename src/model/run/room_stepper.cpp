@@ -233,6 +233,8 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
       terms.c0[p] = SaturationC0(source, p);
       // How fast the layer and its room's air close their gap (1/h): a layer faster than the
       // step may catch up with the air within it, so that neither end shows the pass.
+      terms.in_air[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] /
+                        building.RoomList[at.room].Volume;
       terms.exchange[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] *
                           MassTransferK1(source, p) / building.RoomList[at.room].Volume;
       if (terms.m0[p] != 0)
@@ -560,12 +562,18 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         const double side = releasing ? 1 : -1;
         const double gap = side * at_start;
         const double closing = side * toward();
-        if (!(closing > 0) || gap >= closing * dt) continue;
-        if (std::fabs(exchange * at_start) * gap / closing / 2 <= negligible) {
+        const bool heads_there = closing > 0 && gap < closing * dt;
+        // A layer 1 never takes up: one that took up more of its room's air over the step than a
+        // turn may misplace stood below the air within it, where the air's slope at the start
+        // did not show it (the air of another room reaching this one later).
+        const bool took_up =
+            releasing && terms.in_air[p] * (sol.ends[index][p] - start_mass) > negligible;
+        if (!heads_there && !took_up) continue;
+        if (heads_there && std::fabs(exchange * at_start) * gap / closing / 2 <= negligible) {
           early_turns_.push_back(turn);
           continue;
         }
-        const double look = std::min(dt, 2 * gap / closing);
+        const double look = heads_there ? std::min(dt, 2 * gap / closing) : dt / 8;
         const double at_look = value_at(look);
         if (side * at_look < 0) {
           consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);

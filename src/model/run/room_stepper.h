@@ -187,6 +187,7 @@ class RoomStepper {
     PerPollutant<double> c0{};
     PerPollutant<double> exchange{};  // of the room's air, 1/h
     PerPollutant<double> speed{};     // how fast layer and air close their gap, 1/h
+    PerPollutant<double> in_air{};    // the room's air that a unit of the layer's mass makes
   };
   std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
   double fastest_layer_ = 0;             // the largest of their speeds
