@@ -31,8 +31,8 @@ bool PassesEquilibrium(bool releasing, double equilibrium, double conc) {
 // A layer whose turn, put at the step's start or end, misplaces no more than this share of
 // the air it meets turns there.
 constexpr double kNegligibleTurn = 1e-5;
-// A layer whose gap to the air closes by less than this share over a step is slow: its drive
-// moves one way within the step.
+// A layer whose gap to the air closes by less than this share over a step is slow: past its
+// pass, its drive grows steadily over the rest of the step.
 constexpr double kSlowLayer = 0.25;
 
 // The stretch of constant inputs, in blocks, that a block of steps is begun for.
@@ -231,10 +231,10 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
     for (int p = 0; p < PollutantCount(building.Scenario); ++p) {
       terms.m0[p] = MassTransferM01(source, p);
       terms.c0[p] = SaturationC0(source, p);
-      // How fast the layer and its room's air close their gap (1/h): a layer faster than the
-      // step may catch up with the air within it, so that neither end shows the pass.
       terms.in_air[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] /
                         building.RoomList[at.room].Volume;
+      // How fast the layer and its room's air close their gap (1/h): a layer faster than the
+      // step may catch up with the air within it, so that neither end shows the pass.
       terms.exchange[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] *
                           MassTransferK1(source, p) / building.RoomList[at.room].Volume;
       if (terms.m0[p] != 0)
