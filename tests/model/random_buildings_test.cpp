@@ -482,16 +482,20 @@ TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasse
   }
 }
 
-// A building of another set, whose layer in a small room, all but empty, meets the air of
-// another room's burst through the HVAC system later in a 1 h step: the air's slope at the
-// step's start does not show it, and the layer took that air up.
+// Buildings of other sets, at a 1 h step. Case 1074 of seed 26: a small room's layer, all but
+// empty, meets the air of another room's burst through the HVAC system later in the step; the
+// air's slope at the step's start does not show it, and the layer took that air up. Case 244
+// of seed 23: a fast layer at its equilibrium, turned at a step's start, that the air then
+// leaves far behind within the step; it kept its turn and took the air up.
 TEST_F(RandomBuildingsTest, ALayerTheAirOfAnotherRoomPassesTurnsWhereItPasses) {
-  std::mt19937 rng(26);
-  for (int i = 0; i < 1074; ++i) RandomCase(rng, 30);
-  Case c = RandomCase(rng, 30);
-  const Worst w = Check(c, 1, "case 1074 of seed 26");
-  EXPECT_LT(w.record, 5e-4);
-  EXPECT_LT(w.totals, 1e-5);
+  for (const auto& [seed, picked] : {std::pair{26U, 1074}, std::pair{23U, 244}}) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < picked; ++i) RandomCase(rng, 30);
+    Case c = RandomCase(rng, 30);
+    const Worst w = Check(c, 1, "case " + std::to_string(picked));
+    EXPECT_LT(w.record, 5e-4);
+    EXPECT_LT(w.totals, 1e-5);
+  }
 }
 
 }  // namespace

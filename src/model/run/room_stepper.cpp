@@ -453,6 +453,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   found.clear();
   early_turns_.clear();
   late_turns_.clear();
+  back_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
   SetLanesToSearch(run);
   // (f changes sign between from and from + h, within the step.)
@@ -625,6 +626,9 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       const double passed = PassedAt(lane, dt);
       if (TurnsAtStart(lane, exchange, passed)) {
         early_turns_.push_back(turn);
+        if (std::fabs(at_end) > negligible &&
+            std::find(turned_early_.begin(), turned_early_.end(), turn) != turned_early_.end())
+          back_turns_.push_back(turn);
         continue;
       }
       if (terms.speed[p] * dt <= kSlowLayer &&
@@ -1546,6 +1550,7 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   Solve(run, step.start, dt, regular, sol);
   std::vector<Event> events;
   turned_early_.clear();
+  turned_back_.clear();
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
   // changes the system before the step; each layer may turn so once.
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
@@ -1555,11 +1560,19 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
     // its turn sits at its equilibrium, where it exchanges next to nothing either way: it
     // keeps its first turn, where turning it to and fro would work the step out again at
     // every round.
+    // One that the air leaves behind past its equilibrium by the step's end does not sit
+    // there: it turns back, once, and stays so.
     bool flipped = false;
     for (int turn : early_turns_) {
       if (std::find(turned_early_.begin(), turned_early_.end(), turn) != turned_early_.end())
         continue;
       turned_early_.push_back(turn);
+      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+      flipped = true;
+    }
+    for (int turn : back_turns_) {
+      if (std::find(turned_back_.begin(), turned_back_.end(), turn) != turned_back_.end()) continue;
+      turned_back_.push_back(turn);
       step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
       flipped = true;
     }

@@ -201,6 +201,10 @@ class RoomStepper {
   std::vector<int> early_turns_;
   std::vector<int> late_turns_;
   std::vector<int> turned_early_;  // at the start of the step in hand
+  // Layers turned at the start of the step in hand that the air leaves behind on their first
+  // side by its end: they turn back there (once), not sitting at their equilibrium.
+  std::vector<int> back_turns_;
+  std::vector<int> turned_back_;
   struct TurnMemo {
     std::shared_ptr<StepCache::System> from;
     std::vector<int> turns;
