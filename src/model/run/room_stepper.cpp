@@ -109,6 +109,17 @@ Wide ModeMass(const Wide& integral, double volume, const PerPollutant<double>& d
   return integral * volume / LoadWide(divisor, pair);
 }
 
+// The columns of each of the first `rows` rows of m that are not zero.
+std::vector<std::vector<int>> NonzeroColumns(const SquareMatrix& m, int rows) {
+  std::vector<std::vector<int>> columns(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const auto values = m.Row(r);
+    for (std::size_t j = 0; j < values.size(); ++j)
+      if (values[j] != 0) columns[static_cast<std::size_t>(r)].push_back(static_cast<int>(j));
+  }
+  return columns;
+}
+
 // The root of f between 0 and h, where f(0) and f(h) differ in sign: regula falsi with the
 // Illinois change, which keeps the bracket shrinking from both sides.
 template <class F>
@@ -424,22 +435,6 @@ void RoomStepper::CompleteSolution(Solution& sol) {
   EndValues(rows, lanes_, false, sol);
 }
 
-void RoomStepper::SetLanesToSearch(const State& run) {
-  lanes_to_search_.assign(releasing_layers_.size(), 0);
-  for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
-    const int layer = releasing_layers_[k];
-    const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
-    if (!step_sources_.On(at.room, at.slot)) continue;
-    const LayerTerms& terms = layer_terms_[k];
-    const Lanes& held = run.sources[at.room][at.slot].reservoir_mass;
-    int lanes = 0;
-    // A lane whose m0 is 0 (every one past the run's pollutants) has no equilibrium.
-    for (int p = 0; p < kMaxPollutants; ++p)
-      if (terms.m0[p] != 0 && held[p] > 0) lanes |= 1 << p;
-    lanes_to_search_[k] = lanes;
-  }
-}
-
 double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vector<Event>& found) {
   const BuildingRecord& building = run.building;
   const HVACMixing& mixing = run.mixing;
@@ -455,7 +450,6 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   late_turns_.clear();
   back_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
-  SetLanesToSearch(run);
   // (f changes sign between from and from + h, within the step.)
   const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
                             double h, double from = 0) {
@@ -500,14 +494,15 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
     for (std::size_t k = 0; k < releasing_layers_.size(); ++k) {
-      // Only a layer whose source is on and holds mass (SetLanesToSearch): a slow one's air may
-      // pass its equilibrium and come back within the step, which its ends do not show.
-      if (((lanes_to_search_[k] >> p) & 1) == 0) continue;
+      // Every layer whose source is on and that holds mass, slow ones too: their air may pass
+      // the equilibrium and come back within the step, which its ends do not show. (A lane
+      // whose m0 is 0 has no equilibrium.)
       const auto i = static_cast<std::size_t>(releasing_layers_[k]);
       const StateLayout::LayerState& at = layout_.layers[i];
       const LayerTerms& terms = layer_terms_[k];
       const double m0 = terms.m0[p];
       const double start_mass = sources[at.room][at.slot].reservoir_mass[p];
+      if (!step_sources_.On(at.room, at.slot) || m0 == 0 || !(start_mass > 0)) continue;
       const bool releasing = step_sources_.Releasing(static_cast<int>(i), p);
       const auto index = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
       const double c0 = terms.c0[p];
@@ -535,15 +530,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         double& room_rate = room_rates[static_cast<std::size_t>(at.room)];
         if (std::isnan(room_rate)) {
           // A room's row reads its neighbours, sinks, layers and inputs: a few of the states.
-          if (room_columns.empty()) {
-            room_columns.resize(static_cast<std::size_t>(layout_.rooms));
-            for (int r = 0; r < layout_.rooms; ++r) {
-              const auto values = rates.Row(r);
-              for (std::size_t j = 0; j < values.size(); ++j)
-                if (values[j] != 0)
-                  room_columns[static_cast<std::size_t>(r)].push_back(static_cast<int>(j));
-            }
-          }
+          if (room_columns.empty()) room_columns = NonzeroColumns(rates, layout_.rooms);
           const auto values = rates.Row(static_cast<int>(room));
           double sum = 0;
           for (const int j : room_columns[room])

@@ -105,9 +105,6 @@ class RoomStepper {
   void ForEachStart(const Solution& solution, const State& run, int first, int last,
                     const Put& put) const;
   double FirstEvent(const State& run, const Solution& solution, std::vector<Event>& found);
-  // The pollutants (bit p) of each releasing layer whose turn FirstEvent looks for: those of
-  // a source that is on, in a layer that holds mass.
-  void SetLanesToSearch(const State& run);
   // Both say whether some room moved by more than the output rule's change.
   bool Commit(const State& run, const Solution& solution);
   // The rooms' share of a step's commit: concentrations, integrals, air cleaners, showers.
@@ -191,7 +188,6 @@ class RoomStepper {
   };
   std::vector<LayerTerms> layer_terms_;  // by releasing_layers_
   double fastest_layer_ = 0;             // the largest of their speeds
-  std::vector<int> lanes_to_search_;     // by releasing_layers_
   // The coupled states the events read (the rooms, the layers that release), and the others,
   // which a step works out once it is settled.
   std::vector<int> event_rows_;
