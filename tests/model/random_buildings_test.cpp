@@ -361,15 +361,19 @@ TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) 
               100 * fine.record, 100 * coarse.record, 100 * std::max(fine.totals, coarse.totals));
 }
 
+// Case `index` of the random set of `seed`.
+Case Picked(unsigned seed, int index) {
+  std::mt19937 rng(seed);
+  for (int i = 0; i < index; ++i) RandomCase(rng, 30);
+  return RandomCase(rng, 30);
+}
+
 // Buildings among the generator's whose mass-transfer layers sit at their equilibrium while
 // the air swings about it: such a layer was turned to and fro at a step's start, and the step
 // went on as the last of those turns left it, up to 0.7 % of the peak off at a 1 h step.
 TEST_F(RandomBuildingsTest, ALayerAtItsEquilibriumFollowsTheContinuousMassBalance) {
-  std::mt19937 rng(kSeed);
-  const std::array<int, 4> picked = {179, 323, 449, 636};
-  for (int i = 0; i <= picked.back(); ++i) {
-    Case c = RandomCase(rng, 30);
-    if (std::find(picked.begin(), picked.end(), i) == picked.end()) continue;
+  for (const int i : {179, 323, 449, 636}) {
+    Case c = Picked(kSeed, i);
     const float step = kSteps[static_cast<std::size_t>(i) % kSteps.size()];
     const std::string what = "case " + std::to_string(i) + " at " + std::to_string(step) + " h";
     SCOPED_TRACE(what);
@@ -467,34 +471,24 @@ Case Burst(float volume, float flow, float size, std::array<float, 3> layer, flo
   return c;
 }
 
-// A burst lifts the air of a small, well-aired room past its layer's equilibrium and lets it
-// fall back within a 1 h step: the layer stops releasing at the first pass and starts again at
-// the second, not at the start of the step that follows the first, where the air still rises
-// away from it. In a larger room whose layer follows the air slowly, the air passes and comes
-// back between the ends of one step, where neither end shows the pass.
-TEST_F(RandomBuildingsTest, ALayerTheAirRisesPastAndFallsBackToTurnsWhereItPasses) {
-  for (Case c :
-       {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
-        Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0})}) {
-    const Worst w = Check(c, 1, c.building.RoomList[1].Volume < 10 ? "fast layer" : "slow layer");
-    EXPECT_LT(w.record, 1e-4);
-    EXPECT_LT(w.totals, 1e-5);
-  }
-}
-
-// Buildings of other sets, at a 1 h step. Case 1074 of seed 26: a small room's layer, all but
-// empty, meets the air of another room's burst through the HVAC system later in the step; the
-// air's slope at the step's start does not show it, and the layer took that air up. Case 244
-// of seed 23: a fast layer at its equilibrium, turned at a step's start, that the air then
-// leaves far behind within the step; it kept its turn and took the air up.
-TEST_F(RandomBuildingsTest, ALayerTheAirOfAnotherRoomPassesTurnsWhereItPasses) {
-  for (const auto& [seed, picked] : {std::pair{26U, 1074}, std::pair{23U, 244}}) {
-    std::mt19937 rng(seed);
-    for (int i = 0; i < picked; ++i) RandomCase(rng, 30);
-    Case c = RandomCase(rng, 30);
-    const Worst w = Check(c, 1, "case " + std::to_string(picked));
-    EXPECT_LT(w.record, 5e-4);
-    EXPECT_LT(w.totals, 1e-5);
+// A layer 1 turns where the air passes its equilibrium, at a 1 h step. A burst lifts the air
+// of a small, well-aired room past it and lets it fall back: the step after the first pass
+// starts with the air still rising away. In a larger room whose layer follows the air slowly,
+// the air passes and comes back between the ends of one step. Case 1074 of seed 26: a small
+// room's layer, all but empty, meets another room's burst through the HVAC system later in a
+// step, which the air's slope at its start does not show. Case 244 of seed 23: a fast layer at
+// its equilibrium, turned at a step's start, that the air then leaves far behind.
+TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
+  const std::pair<Case, const char*> cases[] = {
+      {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
+       "fast layer"},
+      {Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0}), "slow layer"},
+      {Picked(26, 1074), "seed 26"},
+      {Picked(23, 244), "seed 23"}};
+  for (auto [c, what] : cases) {
+    const Worst w = Check(c, 1, what);
+    EXPECT_LT(w.record, 1e-4) << what;
+    EXPECT_LT(w.totals, 1e-5) << what;
   }
 }
 
