@@ -96,15 +96,9 @@ struct RowSums {
   }
 };
 
-// GCC 12 warns, once the loops over K rows are inlined and unrolled, of reads past `sums`
-// that they never make (for K of 3, as if it held 4).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-// Rows i to i + K - 1 (K up to four), from row(i) into *out(i), at once: each pair of
-// columns' states is loaded once for all of them, which keeps the kernel from waiting on its
-// loads.
+// Rows i to i + K - 1 (K of one or two), from row(i) into *out(i), at once: each pair of
+// columns' states is loaded once for both. Two rows at a time ran a year's steps faster than
+// four on the processors measured: four rows' streams and sums wait on each other.
 template <std::size_t K, class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
     std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
@@ -129,29 +123,14 @@ template <std::size_t K, class Row, class Out>
   }
   for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out(i + k));
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
-// Rows i (of `count`, four at a time) from row(i) into *out(i).
+// Rows i (of `count`, two at a time) from row(i) into *out(i).
 template <class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
     std::size_t count, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, row, out);
-  switch (count - i) {
-    case 3:
-      SomeRowsTimesWide<3>(i, columns, z, row, out);
-      break;
-    case 2:
-      SomeRowsTimesWide<2>(i, columns, z, row, out);
-      break;
-    case 1:
-      SomeRowsTimesWide<1>(i, columns, z, row, out);
-      break;
-    default:
-      break;
-  }
+  for (; i + 2 <= count; i += 2) SomeRowsTimesWide<2>(i, columns, z, row, out);
+  if (i < count) SomeRowsTimesWide<1>(i, columns, z, row, out);
 }
 
 [[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,

@@ -25,7 +25,7 @@ void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
                const std::vector<Lanes>& z, PerPollutant<double>* out);
 
 // The rows picked of `rows` times the states z, each into out[row]: rows apart in the matrix
-// go four at a time, as consecutive ones do, with the same bits as one at a time.
+// go two at a time, as consecutive ones do, with the same bits as one at a time.
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      const std::vector<Lanes>& z, PerPollutant<double>* out);
 
