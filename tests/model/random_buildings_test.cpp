@@ -275,7 +275,11 @@ class RandomBuildingsTest : public ::testing::Test {
       std::vector<double> times;
       for (const auto& r : rec.records) times.push_back(r.time);
       const std::vector<std::vector<double>> at = testing::ReferenceAt(ref, c.switches, times, y);
+      // A room's peak counts the air it starts with: air that only decays from there is
+      // carried in Singles of that size, and ends a step within their rounding of zero.
       std::vector<double> peak(static_cast<std::size_t>(n + 1), 1e-9);
+      for (int r = 1; r <= n; ++r)
+        peak[r] = std::max<double>(peak[r], std::fabs(s.InitialConc[r][p]));
       for (const auto& v : at)
         for (int r = 1; r <= n; ++r) peak[r] = std::max(peak[r], std::fabs(v[r - 1]));
       for (std::size_t i = 0; i < at.size(); ++i) {
