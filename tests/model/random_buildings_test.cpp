@@ -481,14 +481,17 @@ Case Burst(float volume, float flow, float size, std::array<float, 3> layer, flo
 // the air passes and comes back between the ends of one step. Case 1074 of seed 26: a small
 // room's layer, all but empty, meets another room's burst through the HVAC system later in a
 // step, which the air's slope at its start does not show. Case 244 of seed 23: a fast layer at
-// its equilibrium, turned at a step's start, that the air then leaves far behind.
+// its equilibrium, turned at a step's start, that the air then leaves far behind. Case 398 of
+// seed 31: a burst lifts the air past a slow layer early in a step and lets it fall most of the
+// way back by the step's end, which then shows the pass late.
 TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
   const std::pair<Case, const char*> cases[] = {
       {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
        "fast layer"},
       {Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0}), "slow layer"},
       {Picked(26, 1074), "seed 26"},
-      {Picked(23, 244), "seed 23"}};
+      {Picked(23, 244), "seed 23"},
+      {Picked(31, 398), "seed 31"}};
   for (auto [c, what] : cases) {
     const Worst w = Check(c, 1, what);
     EXPECT_LT(w.record, 1e-4) << what;

@@ -609,7 +609,10 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       // A slow layer's drive grows steadily after the pass, so that turning it at the step's
       // end misplaces at most its rate at the end over half the rest. Where a turn at either
       // end is negligible the step goes on whole; a layer that follows the air at its
-      // equilibrium would otherwise end a step at every turn of the flows.
+      // equilibrium would otherwise end a step at every turn of the flows. Air that closes on
+      // the pass at the start more than twice as fast as the straight line from start to end
+      // slowed on its way: a burst may have lifted it past early in the step and let it fall
+      // back by the end, which then shows the pass late. Its pass is found.
       const double passed = PassedAt(lane, dt);
       if (TurnsAtStart(lane, exchange, passed)) {
         early_turns_.push_back(turn);
@@ -618,8 +621,10 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           back_turns_.push_back(turn);
         continue;
       }
+      const double side = releasing ? 1 : -1;
       if (terms.speed[p] * dt <= kSlowLayer &&
-          std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible) {
+          std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible &&
+          !(side * toward() * passed > 2 * side * at_start)) {
         late_turns_.push_back(turn);
         continue;
       }
