@@ -483,7 +483,9 @@ Case Burst(float volume, float flow, float size, std::array<float, 3> layer, flo
 // step, which the air's slope at its start does not show. Case 244 of seed 23: a fast layer at
 // its equilibrium, turned at a step's start, that the air then leaves far behind. Case 398 of
 // seed 31: a burst lifts the air past a slow layer early in a step and lets it fall most of the
-// way back by the step's end, which then shows the pass late.
+// way back by the step's end, which then shows the pass late. Case 89 of seed 29: a burst in a
+// 1.5 m³ room passes its layer later than the air's slope at the start says and is back below
+// it before the step's first quarter.
 TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
   const std::pair<Case, const char*> cases[] = {
       {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
@@ -491,7 +493,8 @@ TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
       {Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0}), "slow layer"},
       {Picked(26, 1074), "seed 26"},
       {Picked(23, 244), "seed 23"},
-      {Picked(31, 398), "seed 31"}};
+      {Picked(31, 398), "seed 31"},
+      {Picked(29, 89), "seed 29"}};
   for (auto [c, what] : cases) {
     const Worst w = Check(c, 1, what);
     EXPECT_LT(w.record, 1e-4) << what;

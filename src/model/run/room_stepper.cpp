@@ -567,10 +567,17 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
           continue;
         }
-        std::array<std::pair<double, double>, 5> seen = {
-            {{0.0, at_start}, {look, at_look}, {dt / 4, 0.0}, {dt / 2, 0.0}, {3 * dt / 4, 0.0}}};
-        std::sort(seen.begin(), seen.end());
-        for (std::size_t j = 1; j < seen.size(); ++j) {
+        // Air that slows on its way (a burst that peaks early) may pass soon after the look and
+        // be back before the step's first quarter: the look is doubled up to there.
+        std::array<std::pair<double, double>, 16> seen{};
+        std::size_t count = 0;
+        seen[count++] = {0.0, at_start};
+        seen[count++] = {look, at_look};
+        for (double tau = 2 * look; tau < dt / 4 && count + 3 < seen.size(); tau *= 2)
+          seen[count++] = {tau, 0.0};
+        for (const double quarter : {dt / 4, dt / 2, 3 * dt / 4}) seen[count++] = {quarter, 0.0};
+        std::sort(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(count));
+        for (std::size_t j = 1; j < count; ++j) {
           auto& [tau, f] = seen[j];
           if (tau != look) f = value_at(tau);
           if (side * f < 0) {
