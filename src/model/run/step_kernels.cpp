@@ -97,8 +97,8 @@ struct RowSums {
 };
 
 // Rows i to i + K - 1 (K of one or two), from row(i) into *out(i), at once: each pair of
-// columns' states is loaded once for both. Two rows at a time ran a year's steps faster than
-// four on the processors measured: four rows' streams and sums wait on each other.
+// columns' states is loaded once for both. Two rows at a time ran a year's steps a seventh
+// faster than four, as measured: four rows' streams and sums wait on each other.
 template <std::size_t K, class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
     std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
