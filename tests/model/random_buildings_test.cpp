@@ -485,7 +485,8 @@ Case Burst(float volume, float flow, float size, std::array<float, 3> layer, flo
 // seed 31: a burst lifts the air past a slow layer early in a step and lets it fall most of the
 // way back by the step's end, which then shows the pass late. Case 89 of seed 29: a burst in a
 // 1.5 m³ room passes its layer later than the air's slope at the start says and is back below
-// it before the step's first quarter.
+// it before the step's first quarter. Case 1144 of seed 62: a neighbour's burst lifts the air
+// past a layer while the air's slope at the start leads away from it.
 TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
   const std::pair<Case, const char*> cases[] = {
       {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
@@ -494,7 +495,8 @@ TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
       {Picked(26, 1074), "seed 26"},
       {Picked(23, 244), "seed 23"},
       {Picked(31, 398), "seed 31"},
-      {Picked(29, 89), "seed 29"}};
+      {Picked(29, 89), "seed 29"},
+      {Picked(62, 1144), "seed 62"}};
   for (auto [c, what] : cases) {
     const Worst w = Check(c, 1, what);
     EXPECT_LT(w.record, 1e-4) << what;

@@ -556,7 +556,12 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         // did not show it (the air of another room reaching this one later).
         const bool took_up =
             releasing && terms.in_air[p] * (sol.ends[index][p] - start_mass) > negligible;
-        if (!heads_there && !took_up) continue;
+        // Air that did not head for the equilibrium at the start yet ends the step within a
+        // quarter of its first gap turned to it on the way, and may have passed it and come back
+        // (another room's burst): where the gap would matter, it is looked at too.
+        const bool came_close = !heads_there && side * at_end < gap / 4 &&
+                                std::fabs(exchange * at_start) * dt > negligible;
+        if (!heads_there && !took_up && !came_close) continue;
         if (heads_there && std::fabs(exchange * at_start) * gap / closing / 2 <= negligible) {
           early_turns_.push_back(turn);
           continue;
