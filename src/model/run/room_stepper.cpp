@@ -543,13 +543,15 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
             rates(static_cast<int>(index), static_cast<int>(index)) * z[index];
         return room_rate - c0 / m0 * layer_rate;
       };
+      // The drive is on the layer's side where side * drive > 0; closing > 0 where the air
+      // heads for the equilibrium at the start.
+      const double side = releasing ? 1 : -1;
+      const double closing = side * toward();
       if (!passes) {
         // Where the drive's slope at the start would take it to its turn within the step, it
         // is looked at there (twice over), and then down the step: air that slows on its way
         // may pass later, and come back before the step's end, which then does not show it.
-        const double side = releasing ? 1 : -1;
         const double gap = side * at_start;
-        const double closing = side * toward();
         const bool heads_there = closing > 0 && gap < closing * dt;
         // A layer 1 never takes up: one that took up more of its room's air over the step than a
         // turn may misplace stood below the air within it, where the air's slope at the start
@@ -596,9 +598,8 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
       // Air that moves away from the pass at the start (it rose past the equilibrium of a
       // layer just turned, and falls back later) passes where it comes back: the drive is
       // looked at down the step for a point on the layer's side, from which it passes.
-      const bool layer_side_first = releasing ? toward() < 0 : toward() > 0;
-      if (layer_side_first) {
-        const auto on_layer_side = [releasing](double f) { return releasing ? f > 0 : f < 0; };
+      if (closing < 0) {
+        const auto on_layer_side = [side](double f) { return side * f > 0; };
         double from = 0;
         double f_from = at_start;
         double to = dt;
@@ -633,10 +634,9 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           back_turns_.push_back(turn);
         continue;
       }
-      const double side = releasing ? 1 : -1;
       if (terms.speed[p] * dt <= kSlowLayer &&
           std::fabs(exchange * at_end) * (dt - passed) / 2 <= negligible &&
-          !(side * toward() * passed > 2 * side * at_start)) {
+          !(closing * passed > 2 * side * at_start)) {
         late_turns_.push_back(turn);
         continue;
       }
@@ -1567,19 +1567,16 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
     // One that the air leaves behind past its equilibrium by the step's end does not sit
     // there: it turns back, once, and stays so.
     bool flipped = false;
-    for (int turn : early_turns_) {
-      if (std::find(turned_early_.begin(), turned_early_.end(), turn) != turned_early_.end())
-        continue;
-      turned_early_.push_back(turn);
-      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
-      flipped = true;
-    }
-    for (int turn : back_turns_) {
-      if (std::find(turned_back_.begin(), turned_back_.end(), turn) != turned_back_.end()) continue;
-      turned_back_.push_back(turn);
-      step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
-      flipped = true;
-    }
+    const auto flip_once = [&](const std::vector<int>& turns, std::vector<int>& made) {
+      for (const int turn : turns) {
+        if (std::find(made.begin(), made.end(), turn) != made.end()) continue;
+        made.push_back(turn);
+        step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+        flipped = true;
+      }
+    };
+    flip_once(early_turns_, turned_early_);
+    flip_once(back_turns_, turned_back_);
     if (flipped) {
       // A turn changes which layers exchange, and nothing else of the step's inputs.
       events.clear();

@@ -99,8 +99,6 @@ class StepSources {
   // the air passes the layer's equilibrium.
   bool Releasing(int layer, int p) const { return releasing_[Index(layer, p)] != 0; }
   void Flip(int layer, int p) { releasing_[Index(layer, p)] ^= 1U; }
-  // Releasing for every pollutant of layer i at once, 1 or 0 (past the run's pollutants, 1).
-  const uint8_t* ReleasingLanes(int layer) const { return &releasing_[Index(layer, 0)]; }
   // Whether the source of layer or mode slots (room, slot) is on in the step in hand.
   bool On(int room, int slot) const { return on_[room][slot]; }
 
