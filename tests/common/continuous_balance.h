@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -23,18 +22,12 @@ namespace quarn::testing {
 // The age at which an R/T source starts to emit, 0.05 day, compared as the program does.
 inline const double kRTStart = 24.0 * static_cast<double>(0.05F);
 
-// The time a Single field holds as the user typed it: its seven significant digits. A time
-// typed as 4.1117 is stored a few millionths of an hour off, which is a share of a short
-// on-period.
+// A time as typed: its Single's seven digits (4.1117 is held some millionths of an hour off).
 inline double Typed(float hours) {
-  // The reference reads a source's times at every point it evaluates: each is read once.
-  thread_local std::unordered_map<float, double> read;
-  const auto [at, fresh] = read.try_emplace(hours, 0.0);
-  if (fresh) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(hours));
-    at->second = std::strtod(text, nullptr);
-  }
+  thread_local std::unordered_map<float, double> typed;
+  const auto [at, fresh] = typed.try_emplace(hours, 0.0);
+  if (char text[32]; fresh && std::snprintf(text, sizeof text, "%.7g", double{hours}) > 0)
+    at->second = std::stod(text);
   return at->second;
 }
 
@@ -193,9 +186,7 @@ class Reference {
         const SourceRecord& src = s_.Sources[r][k];
         double began = 0;
         if (src.Model == 0 || !OnAt(src, within, began)) continue;
-        // An R/T source's start is a switch of its own: a stretch lies wholly before or after
-        // it, as its middle does. (Its age at the stretch's first point may fall a rounding
-        // short of the start, and a rate of 0 there would stall the step control.)
+        // An R/T source's start is a switch: a stretch lies before or after it, as its middle.
         if (src.Model == 4 && within - began < kRTStart) continue;
         const double rate = SourceRate(src, t, t - began);
         d[r - 1] += rate / v;
@@ -293,9 +284,8 @@ inline void Integrate(Reference& ref, double t0, double t1, std::vector<double>&
   while (t < t1) {
     if (t1 - t < 1e-12 * t1) break;  // below the rounding of the time itself
     if (t + h > t1) h = t1 - t;
-    // A step cut this fine means a rate that jumps within the stretch: the reference would
-    // otherwise leave the rest of it out and pass for a fault of the run.
-    if (h < 1e-12 * t1) throw std::runtime_error("the reference stalls at " + std::to_string(t));
+    if (h < 1e-12 * t1)  // skipping the rest would pass for a fault of the run
+      throw std::runtime_error("a rate jumps within a stretch at " + std::to_string(t));
     // The filter works while it holds less than its capacity; a step that would fill it is
     // taken in smaller pieces, down to the tolerance.
     const bool works = ref.filter_mass < ref.capacity;
@@ -337,8 +327,7 @@ inline std::vector<std::vector<double>> ReferenceAt(Reference& ref,
   double t = 0;
   std::size_t next_switch = 0;
   for (double until : times) {
-    // A record is kept as a Single: one at a switch is held at the switch, not a few
-    // millionths of an hour past it, where a fast source has been on for that long.
+    // A record kept as a Single at a switch is held at the switch, not a rounding past it.
     for (std::size_t i = next_switch; i < switches.size() && switches[i] <= until + 1e-4; ++i)
       if (static_cast<float>(switches[i]) == static_cast<float>(until)) until = switches[i];
     while (next_switch < switches.size() && switches[next_switch] <= until) {

@@ -12,8 +12,7 @@
 // within 0.01 % of its pollutant's balance of the reference's, and the run's own totals must
 // close the balance.
 //
-// QUARN_RANDOM_CASES sets how many cases to run (CI runs the default), QUARN_RANDOM_SEED another
-// set of buildings.
+// QUARN_RANDOM_CASES sets how many cases to run (CI runs the default), QUARN_RANDOM_SEED the set.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -275,8 +275,7 @@ class RandomBuildingsTest : public ::testing::Test {
       std::vector<double> times;
       for (const auto& r : rec.records) times.push_back(r.time);
       const std::vector<std::vector<double>> at = testing::ReferenceAt(ref, c.switches, times, y);
-      // A room's peak counts the air it starts with: air that only decays from there is
-      // carried in Singles of that size, and ends a step within their rounding of zero.
+      // A room's peak counts its initial air, carried in Singles of that size as it decays.
       std::vector<double> peak(static_cast<std::size_t>(n + 1), 1e-9);
       for (int r = 1; r <= n; ++r)
         peak[r] = std::max<double>(peak[r], std::fabs(s.InitialConc[r][p]));
@@ -365,26 +364,10 @@ TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) 
               100 * fine.record, 100 * coarse.record, 100 * std::max(fine.totals, coarse.totals));
 }
 
-// Case `index` of the random set of `seed`.
 Case Picked(unsigned seed, int index) {
   std::mt19937 rng(seed);
   for (int i = 0; i < index; ++i) RandomCase(rng, 30);
   return RandomCase(rng, 30);
-}
-
-// Buildings among the generator's whose mass-transfer layers sit at their equilibrium while
-// the air swings about it: such a layer was turned to and fro at a step's start, and the step
-// went on as the last of those turns left it, up to 0.7 % of the peak off at a 1 h step.
-TEST_F(RandomBuildingsTest, ALayerAtItsEquilibriumFollowsTheContinuousMassBalance) {
-  for (const int i : {179, 323, 449, 636}) {
-    Case c = Picked(kSeed, i);
-    const float step = kSteps[static_cast<std::size_t>(i) % kSteps.size()];
-    const std::string what = "case " + std::to_string(i) + " at " + std::to_string(step) + " h";
-    SCOPED_TRACE(what);
-    const Worst w = Check(c, step, what);
-    EXPECT_LT(w.record, 5e-4);
-    EXPECT_LT(w.totals, 1e-5);
-  }
 }
 
 // A room of 10 m³ flushed at 5 m³/h, with a mass-transfer source first (C0, k1 and M01 given)
@@ -455,53 +438,37 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   EXPECT_LT(w.totals, 1e-4);
 }
 
-// A room of `volume` m³ aired at `flow` m³/h whose mass-transfer layer (C0, k1 and M01 given,
-// of `size` m²) releases into it, and a decaying source of 1 m² that comes on at `on` for a
-// burst: R0k terms of `terms` (rate, k) mg/h.
 Case Burst(float volume, float flow, float size, std::array<float, 3> layer, float on,
            std::array<float, 4> terms) {
   Case c = OneRoomWithLayer("Burst", 13, 2, layer[0], layer[1], layer[2]);
-  BuildingRecord& b = c.building;
-  ScenarioRecord& s = b.Scenario;
-  b.RoomList[1].Volume = volume;
+  ScenarioRecord& s = c.building.Scenario;
+  c.building.RoomList[1].Volume = volume;
   s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = flow;
   s.Sources[1][1].Size = size;
-  SourceRecord& burst = s.Sources[1][2];
-  burst.Model = 1;
-  burst.TimeOn[1] = on;
-  burst.TimeOff[1] = 12;
-  for (std::size_t k = 0; k < terms.size(); ++k) burst.Params[k][0] = terms[k];
-  c.switches = testing::SwitchesOf(b, 13);
+  s.Sources[1][2].Model = 1;
+  s.Sources[1][2].TimeOn[1] = on;
+  s.Sources[1][2].TimeOff[1] = 12;
+  for (std::size_t k = 0; k < terms.size(); ++k) s.Sources[1][2].Params[k][0] = terms[k];
+  c.switches = testing::SwitchesOf(c.building, 13);
   return c;
 }
 
-// A layer 1 turns where the air passes its equilibrium, at a 1 h step. A burst lifts the air
-// of a small, well-aired room past it and lets it fall back: the step after the first pass
-// starts with the air still rising away. In a larger room whose layer follows the air slowly,
-// the air passes and comes back between the ends of one step. Case 1074 of seed 26: a small
-// room's layer, all but empty, meets another room's burst through the HVAC system later in a
-// step, which the air's slope at its start does not show. Case 244 of seed 23: a fast layer at
-// its equilibrium, turned at a step's start, that the air then leaves far behind. Case 398 of
-// seed 31: a burst lifts the air past a slow layer early in a step and lets it fall most of the
-// way back by the step's end, which then shows the pass late. Case 89 of seed 29: a burst in a
-// 1.5 m³ room passes its layer later than the air's slope at the start says and is back below
-// it before the step's first quarter. Case 1144 of seed 62: a neighbour's burst lifts the air
-// past a layer while the air's slope at the start leads away from it.
+// A layer 1 turns where the air passes its equilibrium: R0k bursts lift the air past a layer
+// (C0, k1, M01) and back in a step; each generated case misplaced a turn before its mend.
 TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
-  const std::pair<Case, const char*> cases[] = {
-      {Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
-       "fast layer"},
-      {Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0}), "slow layer"},
-      {Picked(26, 1074), "seed 26"},
-      {Picked(23, 244), "seed 23"},
-      {Picked(31, 398), "seed 31"},
-      {Picked(29, 89), "seed 29"},
-      {Picked(62, 1144), "seed 62"}};
-  for (auto [c, what] : cases) {
-    const Worst w = Check(c, 1, what);
+  const auto check = [this](Case c, const std::string& what, float step = 1) {
+    const Worst w = Check(c, step, what);
     EXPECT_LT(w.record, 1e-4) << what;
     EXPECT_LT(w.totals, 1e-5) << what;
-  }
+  };
+  check(Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
+        "fast");
+  check(Burst(38.6F, 116, 2.7F, {1.6F, 1.4F, 75}, 10.05F, {500, 2, 0, 0}), "slow");
+  const std::tuple<unsigned, int, float> picked[] = {
+      {kSeed, 179, 1}, {kSeed, 323, 0.5F}, {kSeed, 449, 1}, {kSeed, 636, 0.1F}, {26, 1074, 1},
+      {23, 244, 1},    {31, 398, 1},       {29, 89, 1},     {62, 1144, 1}};
+  for (const auto& [seed, i, step] : picked)
+    check(Picked(seed, i), "seed " + std::to_string(seed) + " case " + std::to_string(i), step);
 }
 
 }  // namespace
