@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "model/run/step_kernels.h"
 
@@ -101,6 +102,66 @@ double PassedAt(const LaneDrive& drive, double dt) {
 // the start (exchange × drive) over half that time, in the wrong place.
 bool TurnsAtStart(const LaneDrive& drive, double exchange, double passed) {
   return std::fabs(exchange * drive.at_start) * passed / 2 <= drive.negligible;
+}
+
+// Where a layer's drive f passes zero within a step: between `from` and `from + h`, f_from on
+// the layer's side (side * f > 0) and f_to past it.
+struct PassBracket {
+  double from = 0;
+  double f_from = 0;
+  double h = 0;
+  double f_to = 0;
+};
+
+// Air that heads for the equilibrium may pass it at the look (twice the time its slope at the
+// start gives) or later: air that slows on its way (a burst that peaks early) may pass soon
+// after the look and be back before the step's first quarter, so the look is doubled up to
+// there, and the step's quarters are looked at after.
+template <class F>
+std::optional<PassBracket> PassDownTheStep(const F& value_at, double side, double at_start,
+                                           double look, double dt) {
+  const double at_look = value_at(look);
+  if (side * at_look < 0) return PassBracket{0, at_start, look, at_look};
+  std::array<std::pair<double, double>, 16> seen{};
+  std::size_t count = 0;
+  seen[count++] = {0.0, at_start};
+  seen[count++] = {look, at_look};
+  for (double tau = 2 * look; tau < dt / 4 && count + 3 < seen.size(); tau *= 2)
+    seen[count++] = {tau, 0.0};
+  for (const double quarter : {dt / 4, dt / 2, 3 * dt / 4}) seen[count++] = {quarter, 0.0};
+  std::sort(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(count));
+  for (std::size_t j = 1; j < count; ++j) {
+    auto& [tau, f] = seen[j];
+    if (tau != look) f = value_at(tau);
+    if (side * f < 0)
+      return PassBracket{seen[j - 1].first, seen[j - 1].second, tau - seen[j - 1].first, f};
+  }
+  return std::nullopt;
+}
+
+// Air that moves away from the pass at the start (it rose past the equilibrium of a layer just
+// turned, and falls back later) passes where it comes back: the drive is looked at down the
+// step, halving, for a point on the layer's side, from which it passes.
+template <class F>
+std::optional<PassBracket> PassOnTheWayBack(const F& value_at, double side, double at_start,
+                                            double at_end, double dt) {
+  const auto on_layer_side = [side](double f) { return side * f > 0; };
+  double from = 0;
+  double f_from = at_start;
+  double to = dt;
+  double f_to = at_end;
+  for (double tau = dt / 2; !on_layer_side(f_from) && tau > kEventTolerance * dt; tau /= 2) {
+    const double f = value_at(tau);
+    if (on_layer_side(f)) {
+      from = tau;
+      f_from = f;
+    } else if (f != 0) {
+      to = tau;
+      f_to = f;
+    }
+  }
+  if (!on_layer_side(f_from)) return std::nullopt;
+  return PassBracket{from, f_from, to - from, f_to};
 }
 
 // The mass a decaying input gave its room over a step, from its concentration's integral:
@@ -450,10 +511,10 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   late_turns_.clear();
   back_turns_.clear();
   if (!filter_may_fill_ && releasing_layers_.empty()) return first;
-  // (f changes sign between from and from + h, within the step.)
-  const auto consider = [&](const Event& event, const auto& value_at, double f0, double fh,
-                            double h, double from = 0) {
-    const double tau = from + Root([&](double x) { return value_at(from + x); }, h, f0, fh);
+  // (f changes sign within the pass's bracket.)
+  const auto consider = [&](const Event& event, const auto& value_at, const PassBracket& pass) {
+    const auto f = [&](double x) { return value_at(pass.from + x); };
+    const double tau = pass.from + Root(f, pass.h, pass.f_from, pass.f_to);
     if (tau < first * (1 - kEventTolerance)) {
       first = tau;
       found.clear();
@@ -489,7 +550,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           for (int r = 0; r < layout_.rooms; ++r) integrals[r][p] = x.integral[r];
           return load(integrals, tau);
         };
-        consider({-1, p}, value_at, hvac.filter_mass[p] - capacity, at_end, dt);
+        consider({-1, p}, value_at, {0, hvac.filter_mass[p] - capacity, dt, at_end});
       }
     }
     // The air passing the equilibrium of a layer 1 starts or stops its release.
@@ -569,53 +630,13 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
           continue;
         }
         const double look = heads_there ? std::min(dt, 2 * gap / closing) : dt / 8;
-        const double at_look = value_at(look);
-        if (side * at_look < 0) {
-          consider({static_cast<int>(i), p}, value_at, at_start, at_look, look);
-          continue;
-        }
-        // Air that slows on its way (a burst that peaks early) may pass soon after the look and
-        // be back before the step's first quarter: the look is doubled up to there.
-        std::array<std::pair<double, double>, 16> seen{};
-        std::size_t count = 0;
-        seen[count++] = {0.0, at_start};
-        seen[count++] = {look, at_look};
-        for (double tau = 2 * look; tau < dt / 4 && count + 3 < seen.size(); tau *= 2)
-          seen[count++] = {tau, 0.0};
-        for (const double quarter : {dt / 4, dt / 2, 3 * dt / 4}) seen[count++] = {quarter, 0.0};
-        std::sort(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(count));
-        for (std::size_t j = 1; j < count; ++j) {
-          auto& [tau, f] = seen[j];
-          if (tau != look) f = value_at(tau);
-          if (side * f < 0) {
-            const auto& [from, f_from] = seen[j - 1];
-            consider({static_cast<int>(i), p}, value_at, f_from, f, tau - from, from);
-            break;
-          }
-        }
+        if (const auto pass = PassDownTheStep(value_at, side, at_start, look, dt))
+          consider({static_cast<int>(i), p}, value_at, *pass);
         continue;
       }
-      // Air that moves away from the pass at the start (it rose past the equilibrium of a
-      // layer just turned, and falls back later) passes where it comes back: the drive is
-      // looked at down the step for a point on the layer's side, from which it passes.
       if (closing < 0) {
-        const auto on_layer_side = [side](double f) { return side * f > 0; };
-        double from = 0;
-        double f_from = at_start;
-        double to = dt;
-        double f_to = at_end;
-        for (double tau = dt / 2; !on_layer_side(f_from) && tau > kEventTolerance * dt; tau /= 2) {
-          const double f = value_at(tau);
-          if (on_layer_side(f)) {
-            from = tau;
-            f_from = f;
-          } else if (f != 0) {
-            to = tau;
-            f_to = f;
-          }
-        }
-        if (on_layer_side(f_from)) {
-          consider({static_cast<int>(i), p}, value_at, f_from, f_to, to - from, from);
+        if (const auto pass = PassOnTheWayBack(value_at, side, at_start, at_end, dt)) {
+          consider({static_cast<int>(i), p}, value_at, *pass);
           continue;
         }
       }
@@ -640,7 +661,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
         late_turns_.push_back(turn);
         continue;
       }
-      consider({static_cast<int>(i), p}, value_at, at_start, at_end, dt);
+      consider({static_cast<int>(i), p}, value_at, {0, at_start, dt, at_end});
     }
   }
   return first;
