@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "common/continuous_balance.h"
+#include "common/largest_scenario.h"
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
 #include "model/run/concentration_run.h"
@@ -436,6 +437,24 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   const Worst w = Check(c, 0.1F, "turned at every switch");
   EXPECT_LT(w.record, 1e-3);
   EXPECT_LT(w.totals, 1e-4);
+}
+
+// The largest building with its constant source of room 1 switched on and off every half
+// hour: the steps repeat every hour, the layers' turns with them, and go on in rounds of
+// whole hours, which a turn met elsewhere ends.
+TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
+  Case c;
+  c.building = LargestScenario(100.0F / 8760);
+  ScenarioRecord& s = c.building.Scenario;
+  s.NumPollutants = 1;
+  SourceRecord& cycled = s.Sources[1][2];
+  cycled.TimeOn[1] = 0.5F;
+  cycled.TimeOff[1] = 1;
+  cycled.CycleRepeats = "O";
+  c.switches = testing::SwitchesOf(c.building, 100);
+  const Worst w = Check(c, 0.1F, "rounds");
+  EXPECT_LT(w.record, 1e-5);
+  EXPECT_LT(w.totals, 1e-6);
 }
 
 Case Burst(float volume, float flow, float size, std::array<float, 3> layer, float on,

@@ -266,6 +266,14 @@ struct RoomStepper::Block {
   PerRoom<float> share{};
   double stretch_start = 0;
   StepInputs scratch;  // the rates of time alone over the stretch in hand
+  // A round: its steps, the turns at the start of each, its rows; and the rooms and the
+  // releasing layers at the end of its last step, changes since the round's start.
+  bool round = false;
+  std::vector<StepCache::RoundStep> pattern;
+  std::vector<std::vector<int>> pattern_turns;
+  std::shared_ptr<const BlockRows> round_rows;
+  std::vector<PerPollutant<double>> last_rooms;
+  std::vector<PerPollutant<double>> last_released;
 };
 
 RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<float>& conc_per_mass,
@@ -830,7 +838,11 @@ void RoomStepper::BeginBlockAt(const BuildingRecord& building, const BlockRows& 
   const ScenarioRecord& s = building.Scenario;
   block.steps = 0;
   block.start.clear();
-  for (int c : rows.live) block.start.push_back(block.state[static_cast<std::size_t>(c)]);
+  // (A round's inputs column reads 1.)
+  Lanes one;
+  one.fill(1);
+  for (int c : rows.live)
+    block.start.push_back(c < layout_.Size() ? block.state[static_cast<std::size_t>(c)] : one);
   block.sink_base = {};
   block.layer_base = {};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
@@ -865,6 +877,9 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   block.layers_on = sol.inputs.layers_on;
   block.modes = sol.mode_ends;
   SetLayerChecks(building);
+  block.round = false;
+  chain_logged_ = 0;
+  chain_alike_.fill(0);
   if (chained) {
     // The states where the step just taken left them, as the next step takes them up.
     block.steps = 0;
@@ -878,15 +893,7 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
     return;
   }
   const BlockRows& rows_of_block = cache_.Block(*sol.system, building, layout_, np, sol.dt);
-  block.released_rows.clear();
-  for (int layer : releasing_layers_) {
-    const auto& releasing = rows_of_block.releasing;
-    const auto at = std::find(releasing.begin(), releasing.end(), layer);
-    block.released_rows.push_back(
-        at == releasing.end()
-            ? -1
-            : rows_of_block.Releasing(layout_.rooms, static_cast<int>(at - releasing.begin())));
-  }
+  SetReleasedRows(rows_of_block);
   block.state = lanes_;
   if (block.in_time) {
     // A stretch begins where the step just taken ends, with cubics over all of it: the one of
@@ -909,6 +916,18 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
       RowTimes(rows_of_block.Row(1, rows_of_block.LayerTotal(layout_.rooms)),
                static_cast<std::size_t>(rows_of_block.columns), block.start);
   for (int p = 0; p < np; ++p) block.layer_last[p] = block.layer_base[p] + change[p];
+}
+
+void RoomStepper::SetReleasedRows(const BlockRows& rows) {
+  Block& block = *block_;
+  block.released_rows.clear();
+  for (int layer : releasing_layers_) {
+    const auto at = std::find(rows.releasing.begin(), rows.releasing.end(), layer);
+    block.released_rows.push_back(
+        at == rows.releasing.end()
+            ? -1
+            : rows.Releasing(layout_.rooms, static_cast<int>(at - rows.releasing.begin())));
+  }
 }
 
 // The layers 1 whose equilibrium the air may pass within a block: the sources that are on,
@@ -974,7 +993,7 @@ bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
   SetModeStates();
   block.steps = 0;
-  if (block.in_time) return BeginStretch(building, rows, t);
+  if (block.in_time && !block.round) return BeginStretch(building, rows, t);
   block.stretch_start = t;
   BeginBlockAt(building, rows);
   return true;
@@ -1228,7 +1247,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
       const int layer = releasing_layers_[check.k];
       for (int p = 0; p < np; ++p) {
         if (((layer_passes_[c] >> p) & 1) == 0) continue;
-        if (!TurnsAtChainedStart(check, p, step_sources_.Releasing(layer, p), false)) return undo();
+        if (!TurnsAtChainedStart(check, p, step_sources_.Releasing(layer, p))) return undo();
         // A layer found to turn back after its turn keeps its first.
         const int turn = layer * kMaxPollutants + p;
         if (std::find(turned_early_.begin(), turned_early_.end(), turn) == turned_early_.end())
@@ -1237,6 +1256,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     }
     if (turning.empty()) {
       RememberTurns(before);
+      chain_turns_ = turned_early_;
       return true;
     }
     FlipChainedLayers(building, turning);
@@ -1245,6 +1265,7 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     switch (CheckBlockStep(run)) {
       case BlockCheck::Whole:
         RememberTurns(before);
+        chain_turns_ = turned_early_;
         return true;
       case BlockCheck::Broken:
         return undo();
@@ -1255,12 +1276,10 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
   return undo();
 }
 
-// Whether a checked layer's lane turns at the start of the chained step just worked out, by
-// the test a step taken alone makes (FirstEvent), its layer releasing or not at that start;
-// with the pass put at the step's end, the latest it can be, where the step was not worked
-// out without the turn.
-bool RoomStepper::TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing,
-                                      bool pass_at_end) const {
+// Whether a checked layer's lane turns at the start of the chained step just worked out
+// without the turn, by the test a step taken alone makes (FirstEvent), its layer releasing or
+// not at that start.
+bool RoomStepper::TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing) const {
   const Block& block = *block_;
   const Solution& sol = *solution_;
   const LayerTerms& terms = layer_terms_[check.k];
@@ -1268,7 +1287,25 @@ bool RoomStepper::TurnsAtChainedStart(const LayerCheck& check, int p, bool relea
       DriveOf(terms.c0[p], terms.m0[p],
               {releasing, block.state[check.index][p], block.state[check.room][p],
                sol.ends[check.index][p], sol.ends[check.room][p]});
-  return TurnsAtStart(drive, terms.exchange[p], pass_at_end ? block.dt : PassedAt(drive, block.dt));
+  return TurnsAtStart(drive, terms.exchange[p], PassedAt(drive, block.dt));
+}
+
+template <class Ends>
+bool RoomStepper::TurnsHold(const State& run, std::span<const int> turns, const Ends& ends) {
+  if (CheckBlockStep(run) != BlockCheck::Whole) return false;
+  for (const int turn : turns) {
+    const int layer = turn / kMaxPollutants;
+    const int p = turn % kMaxPollutants;
+    const auto check =
+        std::find_if(layer_checks_.begin(), layer_checks_.end(),
+                     [&](const LayerCheck& c) { return releasing_layers_[c.k] == layer; });
+    if (check == layer_checks_.end()) return false;
+    const LayerTerms& terms = layer_terms_[check->k];
+    if (!TurnsAtStart(DriveOf(terms.c0[p], terms.m0[p], ends(*check, p)), terms.exchange[p],
+                      block_->dt))
+      return false;
+  }
+  return true;
 }
 
 void RoomStepper::RememberTurns(const std::shared_ptr<StepCache::System>& from) {
@@ -1307,22 +1344,16 @@ bool RoomStepper::TakeRememberedTurns(const State& run) {
   const std::vector<int>& turns = memo->turns;
   FlipChainedLayers(run.building, turns);
   ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
-  // The turns hold where the step keeps to them (no layer passes its equilibrium then) and
-  // turning at the start misplaces next to nothing.
-  bool hold = CheckBlockStep(run) == BlockCheck::Whole;
-  for (std::size_t i = 0; hold && i < turns.size(); ++i) {
-    const int layer = turns[i] / kMaxPollutants;
-    const int p = turns[i] % kMaxPollutants;
-    const auto check =
-        std::find_if(layer_checks_.begin(), layer_checks_.end(),
-                     [&](const LayerCheck& c) { return releasing_layers_[c.k] == layer; });
-    if (check == layer_checks_.end()) {
-      hold = false;
-      break;
-    }
-    hold = TurnsAtChainedStart(*check, p, !step_sources_.Releasing(layer, p), true);
+  const Solution& sol = *solution_;
+  const bool hold = TurnsHold(run, turns, [&](const LayerCheck& check, int p) {
+    return LaneEnds{!step_sources_.Releasing(releasing_layers_[check.k], p),
+                    block.state[check.index][p], block.state[check.room][p],
+                    sol.ends[check.index][p], sol.ends[check.room][p]};
+  });
+  if (hold) {
+    chain_turns_ = turns;
+    return true;
   }
-  if (hold) return true;
   UnflipChainedLayers(before, turns);
   ForgetTurns(before.get());
   return false;
@@ -1345,7 +1376,15 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // step also reads their inputs at its start, and ends the block where a fitted cubic would
   // have the step shortened.
   PerPollutant<double> in_time_emitted{};
-  if (block.in_time) {
+  if (block.round) {
+    rows = block.round_rows.get();
+    if (block.steps == rows->count) (void)NextBlock(building, *rows, t);
+    if (!RoundValues(run, t, in_time_emitted)) {
+      LeaveRound(building);
+      return BlockStep(run, t);
+    }
+    single = &cache_.Rows(*block.system, layout_, np, block.dt);
+  } else if (block.in_time) {
     if (block.chained) {
       const std::optional<PerPollutant<double>> given = InTimeAt(t);
       if (!given) return std::nullopt;
@@ -1356,6 +1395,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     }
   }
   bool turned_as_before = false;
+  chain_turns_.clear();
   if (block.chained) {
     ++chain_step_;
     // Turns met at the start of the system's last step are tried first: a source switched on
@@ -1371,7 +1411,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
       PrefetchShare(next->ends, share);
       PrefetchShare(next->integrals, share);
     }
-  } else {
+  } else if (!block.round) {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
     if (block.steps == kBlockSteps) NextBlock(building, *rows, t);
     BlockValues(building, *rows, block.steps + 1);
@@ -1390,7 +1430,8 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   // Something that would change the system within the step ends the block before it: the
   // step is then taken alone, from the block's states at its start. A chained step turns the
   // layers that a step taken alone would turn at its start, and goes on with their system.
-  switch (turned_as_before ? BlockCheck::Whole : CheckBlockStep(run)) {
+  // (A round's step has made the tests already.)
+  switch (turned_as_before || block.round ? BlockCheck::Whole : CheckBlockStep(run)) {
     case BlockCheck::Whole:
       if (turned_as_before) {
         ++block.turning_steps;
@@ -1448,6 +1489,7 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
   AddEmitted(s, emitted, modes, run.arrays);
   step_sources_.Commit(run.sources, block.modes);
+  if (block.chained) LogChainedStep(building);
   return outcome;
 }
 
@@ -1489,35 +1531,184 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
   }
 }
 
+bool RoomStepper::RoundGoesOn(const State& run, const Step& step) {
+  const Block& block = *block_;
+  if (!SameStep(step.length, block.dt) || !(step.regular || cache_.KnowsCut(step.length)) ||
+      !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
+    return false;
+  if (!step.after_change) return true;
+  // Any other switch may reset a source's states, which stand in the round's rows alone.
+  if (!step_sources_.SwitchesOnlyInTime(step.start)) return false;
+  step_sources_.Schedule(step.start, step.step_size, run.arrays.conc, run.sources);
+  return step_sources_.Limit(step.start, step.length, run.arrays.room_conc, run.sources) ==
+         step.length;
+}
+
+bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& in_time_emitted) {
+  Block& block = *block_;
+  const int np = PollutantCount(run.building.Scenario);
+  const auto j = static_cast<std::size_t>(block.steps);
+  const StepCache::RoundStep& step = block.pattern[j];
+  if (j == 0) {
+    block.last_rooms.resize(static_cast<std::size_t>(layout_.rooms));
+    for (std::size_t r = 0; r < block.last_rooms.size(); ++r)
+      for (int p = 0; p < kMaxPollutants; ++p) block.last_rooms[r][p] = block.state[r][p];
+    block.last_released.assign(releasing_layers_.size(), PerPollutant<double>{});
+  }
+  if (block.in_time) {
+    const std::optional<PerPollutant<double>> given = InTimeAt(t);
+    if (!given) return false;
+    in_time_emitted = *given;
+  }
+  const auto inputs = block.state.begin() + layout_.InputIndex(0, 1);
+  if (std::memcmp(&*inputs, step.inputs.data(), step.inputs.size() * sizeof(Lanes)) != 0)
+    return false;
+  const std::vector<int>& turns = block.pattern_turns[j];
+  if (!turns.empty() && HasFastLayer(np)) return false;
+  const std::shared_ptr<StepCache::System> before = block.system;
+  for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
+  if (!turns.empty()) SetLayerSigns();
+  block.system = step.system;
+  block.key.layers_on = block.layers_on = step.system->key.layers_on;
+  BlockValues(run.building, *block.round_rows, static_cast<int>(j) + 1);
+  // The turns hold as a chained step's remembered turns do (the states from the round's
+  // start).
+  const Solution& sol = *solution_;
+  const bool hold = TurnsHold(run, turns, [&](const LayerCheck& check, int p) {
+    const double held = block.state[check.index][p];
+    return LaneEnds{!step_sources_.Releasing(releasing_layers_[check.k], p),
+                    held + block.last_released[check.k][p], block.last_rooms[check.room][p],
+                    held + released_[check.k][p], sol.ends[check.room][p]};
+  });
+  if (!hold) {
+    UnflipChainedLayers(before, turns);
+    return false;
+  }
+  std::copy(sol.ends.begin(), sol.ends.begin() + layout_.rooms, block.last_rooms.begin());
+  std::copy(released_.begin(), released_.end(), block.last_released.begin());
+  return true;
+}
+
+void RoomStepper::LeaveRound(const BuildingRecord& building) {
+  Block& block = *block_;
+  const int np = PollutantCount(building.Scenario);
+  std::vector<Lanes>& z = block.state;
+  for (int taken = 0; taken < block.steps; ++taken) {
+    const StepCache::RoundStep& step = block.pattern[static_cast<std::size_t>(taken)];
+    std::copy(step.inputs.begin(), step.inputs.end(), z.begin() + layout_.InputIndex(0, 1));
+    MoveStates(cache_.Rows(*step.system, layout_, np, block.dt), np, z, block_values_);
+  }
+  // (As the block's own modes have them.)
+  SetModeStates();
+  block.round = false;
+  block.round_rows.reset();
+  block.chained = true;
+  block.steps = 0;
+  block.chained_steps = 0;
+  block.turning_steps = 0;
+  chain_logged_ = 0;
+  chain_alike_.fill(0);
+}
+
+void RoomStepper::LogChainedStep(const BuildingRecord& building) {
+  Block& block = *block_;
+  constexpr std::size_t kLogged = 2 * kLongestRound;
+  chain_log_.resize(kLogged);
+  LoggedStep& logged = chain_log_[chain_next_];
+  logged.step.system = block.system;
+  const auto inputs = block.state.begin() + layout_.InputIndex(0, 1);
+  logged.step.inputs.assign(inputs, inputs + (layout_.degree + 1) * layout_.rooms);
+  logged.turns = chain_turns_;
+  chain_next_ = (chain_next_ + 1) % kLogged;
+  chain_logged_ = std::min(chain_logged_ + 1, kLogged);
+  // back(k): the step k steps before the last.
+  const auto back = [&](std::size_t k) -> const LoggedStep& {
+    return chain_log_[(chain_next_ + kLogged - 1 - k) % kLogged];
+  };
+  const auto same = [](const LoggedStep& a, const LoggedStep& b) {
+    return a.step.system == b.step.system && a.turns == b.turns &&
+           std::memcmp(a.step.inputs.data(), b.step.inputs.data(),
+                       a.step.inputs.size() * sizeof(Lanes)) == 0;
+  };
+  // How many steps in a row are like the step a period before them, by period.
+  for (std::size_t period = 1; period <= kLongestRound; ++period) {
+    std::size_t& alike = chain_alike_[period - 1];
+    alike = period < chain_logged_ && same(back(0), back(period)) ? alike + 1 : 0;
+  }
+  // The whole log must repeat: steps alike over a stretch shorter than the period (a source
+  // on for several steps) are no round.
+  const int np = PollutantCount(building.Scenario);
+  for (std::size_t period = 1; period <= kLongestRound; ++period) {
+    if (chain_alike_[period - 1] + period < kLogged) continue;
+    // A round begins at the same point of the period whenever the chain meets it (the first
+    // of its least rotation, by inputs and turns), so that its rows are met again.
+    const auto at = [&](std::size_t phase) -> const LoggedStep& {
+      return back(period - 1 - phase % period);
+    };
+    const auto before = [&](std::size_t a, std::size_t b) {
+      for (std::size_t k = 0; k < period; ++k) {
+        const LoggedStep& x = at(a + k);
+        const LoggedStep& y = at(b + k);
+        const int order = std::memcmp(x.step.inputs.data(), y.step.inputs.data(),
+                                      x.step.inputs.size() * sizeof(Lanes));
+        if (order != 0) return order < 0;
+        if (x.turns != y.turns) return x.turns < y.turns;
+      }
+      return false;
+    };
+    for (std::size_t phase = 1; phase < period; ++phase)
+      if (before(phase, 0)) return;
+    if (HasFastLayer(np)) return;
+    // Whole periods, as many as make up a block of steps at least.
+    const std::size_t count = period * ((kBlockSteps + period - 1) / period);
+    block.pattern.clear();
+    block.pattern_turns.clear();
+    // The step after the last is the one a period before it.
+    for (std::size_t i = 0; i < count; ++i) {
+      const LoggedStep& like = back(period - 1 - i % period);
+      block.pattern.push_back(like.step);
+      block.pattern_turns.push_back(like.turns);
+    }
+    block.round_rows = cache_.Round(building, layout_, np, block.dt, block.pattern);
+    SetReleasedRows(*block.round_rows);
+    block.round = true;
+    block.chained = false;
+    BeginBlockAt(building, *block.round_rows);
+    return;
+  }
+}
+
+void RoomStepper::MoveStates(const StepRows& single, int pollutants, std::vector<Lanes>& z,
+                             std::vector<PerPollutant<double>>& ends) const {
+  const auto coupled = static_cast<std::size_t>(layout_.Coupled());
+  ends.resize(coupled);
+  RowsTimes(single.ends.data(), coupled, static_cast<std::size_t>(single.columns), z, ends.data());
+  for (std::size_t i = 0; i < coupled; ++i)
+    for (int p = 0; p < pollutants; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
+  for (std::size_t m = 0; m < layout_.modes.size(); ++m) {
+    const auto at = static_cast<std::size_t>(layout_.ModeIndex(static_cast<int>(m)));
+    for (int p = 0; p < pollutants; ++p)
+      z[at][p] = static_cast<float>(z[at][p] * single.mode_decay[m][p]);
+  }
+}
+
 void RoomStepper::EndBlock(const State& run) {
   const BuildingRecord& building = run.building;
   Block& block = *block_;
   if (!block.active) return;
+  if (block.round) LeaveRound(building);
   block.active = false;
   const int np = PollutantCount(building.Scenario);
   const StepRows& single = cache_.Rows(*block.system, layout_, np, block.dt);
-  const auto columns = static_cast<std::size_t>(single.columns);
-  const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   // The coupled states where the block stands: over the whole block at once, or step by step
   // from its start (a chained block's states are always where its last step left them).
   if (!block.chained && block.steps == kBlockSteps)
     // (Where a stretch would not follow its rates past here, the states stand here already.)
     (void)NextBlock(building, cache_.Block(*block.system, building, layout_, np, block.dt),
                     block.stretch_start + kBlockSteps * block.dt);
-  std::vector<Lanes>& z = block.state;
-  std::vector<PerPollutant<double>> ends(coupled);
-  if (block.steps > 0) {
-    for (int step = 0; step < block.steps; ++step) {
-      if (block.in_time && step > 0) StretchInputsAt(step * block.dt);
-      RowsTimes(single.ends.data(), coupled, columns, z, ends.data());
-      for (std::size_t i = 0; i < coupled; ++i)
-        for (int p = 0; p < np; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
-      for (std::size_t m = 0; m < layout_.modes.size(); ++m) {
-        const auto at = static_cast<std::size_t>(layout_.ModeIndex(static_cast<int>(m)));
-        for (int p = 0; p < np; ++p)
-          z[at][p] = static_cast<float>(z[at][p] * single.mode_decay[m][p]);
-      }
-    }
+  for (int step = 0; step < block.steps; ++step) {
+    if (block.in_time && step > 0) StretchInputsAt(step * block.dt);
+    MoveStates(single, np, block.state, block_values_);
   }
   StoreBlockStates(run);
 }
@@ -1554,11 +1745,18 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
       outcome.status = StepStatus::NegativeLoss;
       return outcome;
     }
-  if (ContinuesBlock(run, step)) {
+  if (block_->active && block_->round) {
+    if (RoundGoesOn(run, step)) {
+      // (Lengths within the rounding of the times are one, as in a chain: the step is taken
+      // as long as it was asked for.)
+      block_->dt = step.length;
+      if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
+    }
+  } else if (ContinuesBlock(run, step)) {
     if (block_->chained) block_->dt = step.length;
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
   }
-  const bool chained = block_->active && block_->chained;
+  const bool chained = block_->active && (block_->chained || block_->round);
   EndBlock(run);
   step_sources_.Schedule(step.start, step.step_size, arrays.conc, run.sources);
   double dt = step_sources_.Limit(step.start, step.length, arrays.room_conc, run.sources);

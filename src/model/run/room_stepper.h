@@ -143,7 +143,7 @@ class RoomStepper {
   // taken alone.
   bool TurnChainedLayers(const State& run);
   struct LayerCheck;
-  bool TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing, bool pass_at_end) const;
+  bool TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing) const;
   void FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns);
   void UnflipChainedLayers(const std::shared_ptr<StepCache::System>& before,
                            std::span<const int> turns);
@@ -151,6 +151,12 @@ class RoomStepper {
   // there where they hold (TakeRememberedTurns), which spares working the step out without
   // them first.
   void RememberTurns(const std::shared_ptr<StepCache::System>& from);
+  // Whether the turns made at the start of the step just worked out with them hold: the step
+  // keeps to them (no layer passes its equilibrium in it) and turning each at the start,
+  // with its pass put at the step's end, misplaces next to nothing. ends(check, p) gives the
+  // lane's ends, releasing as it did before its turn.
+  template <class Ends>
+  bool TurnsHold(const State& run, std::span<const int> turns, const Ends& ends);
   void ForgetTurns(const StepCache::System* from);
   bool TakeRememberedTurns(const State& run);
   // Whether a chained step taken after a change of the inputs (the sources just looked up
@@ -160,6 +166,23 @@ class RoomStepper {
   // Whether a layer of the block whose release the air could pass and pass back within a
   // step is releasing: a step taken alone looks for that.
   bool HasFastLayer(int pollutants) const;
+  // Rounds: a chain whose steps repeat (the same systems, in the same order, with the same
+  // inputs: a source of time alone switched on and off, and the layers it turns) goes on as
+  // a block over whole periods, by rows worked out once for the period (StepCache::Round).
+  // Each step of a round still makes the tests a chained step makes; where one fails, the
+  // states are worked out to the step's start and the chain takes the step.
+  //
+  // Whether the step in hand goes on with the round: one of its length and flows, where only
+  // sources of time alone switch (Schedule is then made for it).
+  bool RoundGoesOn(const State& run, const Step& step);
+  // The round's step from t: its inputs, its turns and its rooms' values, with the tests of a
+  // chained step made; false, nothing turned, where one fails.
+  bool RoundValues(const State& run, double t, PerPollutant<double>& in_time_emitted);
+  // The coupled states at the start of the round's step in hand, by the steps' own rows; the
+  // block goes on as a chain from there.
+  void LeaveRound(const BuildingRecord& building);
+  // Logs the chained step just taken, and begins a round where the last steps repeat.
+  void LogChainedStep(const BuildingRecord& building);
   // The sinks and the exchanging layers where the block's states stand.
   void StoreBlockStates(const State& run) const;
   void CommitChainedStates(BuildingRecord& building, PerPollutant<double>& emitted);
@@ -168,8 +191,13 @@ class RoomStepper {
   // The checks' signs where layers turned.
   void SetLayerSigns();
   void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
+  // Which row of `rows` each of releasing_layers_ has, or -1 where it has none.
+  void SetReleasedRows(const BlockRows& rows);
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   void EndBlock(const State& run);
+  // Moves the states z over a step by its rows (`ends` holds the coupled states' change).
+  void MoveStates(const StepRows& single, int pollutants, std::vector<Lanes>& z,
+                  std::vector<PerPollutant<double>>& ends) const;
 
   StateLayout layout_;
   PerPollutant<float> conc_per_mass_;
@@ -210,6 +238,21 @@ class RoomStepper {
   static constexpr std::size_t kTurnMemos = 4;
   static constexpr int kTurnMemoAge = 4;
   std::vector<TurnMemo> turn_memos_;
+  // The turns made at the start of the chained step in hand.
+  std::vector<int> chain_turns_;
+  // The last chained steps, oldest first, up to twice the longest period a round is looked
+  // for over.
+  struct LoggedStep {
+    StepCache::RoundStep step;
+    std::vector<int> turns;
+  };
+  std::vector<LoggedStep> chain_log_;
+  std::size_t chain_logged_ = 0;  // steps logged since the chain began, at most its size
+  std::size_t chain_next_ = 0;    // where the next goes
+  // The longest period of a chain's steps that a round is looked for over.
+  static constexpr std::size_t kLongestRound = 16;
+  // By period less 1: how many steps in a row were like the one a period before them.
+  std::array<std::size_t, kLongestRound> chain_alike_{};
   // Kept from step to step, so that a step allocates nothing.
   std::unique_ptr<Solution> solution_;
   std::vector<double> start_;

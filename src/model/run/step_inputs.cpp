@@ -156,6 +156,18 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
   }
 }
 
+bool StepSources::SwitchesOnlyInTime(double t0) const {
+  const ScenarioRecord& s = building_.Scenario;
+  for (int r = 0; r <= layout_.rooms; ++r)
+    for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
+      const EmissionModel model = ModelOf(s.Sources[r][k]);
+      if (IsCubicFitModel(model) || model == EmissionModel::Polyfit) continue;
+      const StepSchedule now = ScheduleAt(t0, cycles_[r][k]);
+      if (now.on != on_[r][k] || (now.on && now.began != began_[r][k])) return false;
+    }
+  return true;
+}
+
 // A held rate may not carry the air past the concentration at which its source would stop
 // giving (its equilibrium) within one step. What the source gives closes its gap to that
 // equilibrium from both sides, the air filling and the source's own store emptying: the

@@ -52,6 +52,10 @@ class StepSources {
   // Looks every source up at the start t0 of a step that no switch splits, resetting a source
   // that switches on.
   void Schedule(double t0, float step_size, const RoomPollutant& conc, SourceStates& states);
+  // Whether Schedule at t0 would switch no source but those whose rate is a function of time
+  // alone (Polyfit, and Paint1 and R/T by their cubics), which change nothing but the step's
+  // inputs; it looks at no state.
+  bool SwitchesOnlyInTime(double t0) const;
   // The longest step from t0, at most dt, over which the cubic of every Paint1 and R/T source
   // follows its rate and no held rate carries the air past its source's equilibrium.
   double Limit(double t0, double dt, const RoomPollutant& conc, const SourceStates& states) const;

@@ -483,6 +483,65 @@ std::vector<double> RowTimesMatrix(const std::vector<double>& v, const SquareMat
   return out;
 }
 
+// The weights of the block rows' sums: each sink's area, each layer's source's size and unit
+// factor, by state.
+struct BlockWeights {
+  std::vector<double> sinks;
+  std::vector<double> layers;
+};
+BlockWeights WeightsOf(const ScenarioRecord& s, const StateLayout& layout, std::size_t columns) {
+  BlockWeights w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
+  for (std::size_t i = 0; i < layout.sinks.size(); ++i)
+    w.sinks[static_cast<std::size_t>(layout.SinkIndex(static_cast<int>(i)))] =
+        s.Sinks[layout.sinks[i].room][layout.sinks[i].slot].Area;
+  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
+    const SourceRecord& source = s.Sources[layout.layers[i].room][layout.layers[i].slot];
+    w.layers[static_cast<std::size_t>(layout.LayerIndex(static_cast<int>(i)))] =
+        static_cast<double>(source.Size) * source.UnitFactor;
+  }
+  return w;
+}
+
+// The layers 1 in rooms that exchange in some pollutant of some of the systems.
+template <class Systems>
+std::vector<int> ReleasingOf(const StateLayout& layout, int pollutants, const Systems& systems) {
+  std::vector<int> releasing;
+  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
+    if (layout.layers[i].layer != 1 || layout.layers[i].room < 1) continue;
+    bool on = false;
+    for (const StepCache::System* system : systems)
+      for (int p = 0; p < pollutants; ++p)
+        on = on || Bit(system->key.layers_on[p], static_cast<int>(i));
+    if (on) releasing.push_back(static_cast<int>(i));
+  }
+  return releasing;
+}
+
+// Keeps the columns of out's rows that some row reads, less those never_read, as out.live;
+// `columns` is how many the rows hold.
+void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read) {
+  std::vector<bool> read(columns, false);
+  const auto mark = [&](const std::vector<Lanes>& rows) {
+    for (std::size_t at = 0; at < rows.size(); ++at)
+      for (float x : rows[at])
+        if (x != 0) read[at % columns] = true;
+  };
+  mark(out.steps);
+  mark(out.block_end);
+  for (std::size_t c = 0; c < columns; ++c)
+    if (read[c] && !never_read[c]) out.live.push_back(static_cast<int>(c));
+  const auto compact = [&](std::vector<Lanes>& rows) {
+    std::vector<Lanes> kept;
+    kept.reserve(rows.size() / columns * out.live.size());
+    for (std::size_t row = 0; row < rows.size() / columns; ++row)
+      for (int c : out.live) kept.push_back(rows[row * columns + static_cast<std::size_t>(c)]);
+    rows = std::move(kept);
+  };
+  compact(out.steps);
+  compact(out.block_end);
+  out.columns = static_cast<int>(out.live.size());
+}
+
 }  // namespace
 
 const BlockRows& StepCache::Block(System& system, const BuildingRecord& building,
@@ -492,17 +551,10 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
   constexpr std::size_t kBlockLengthsKept = 2;
   if (system.blocks.size() >= kBlockLengthsKept) system.blocks.pop_front();
   BlockRows& out = system.blocks.emplace_back(dt, BlockRows{}).second;
-  const ScenarioRecord& s = building.Scenario;
   const int size = layout.Size();
   const int n = layout.rooms;
   const int coupled = layout.Coupled();
-  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
-    if (layout.layers[i].layer != 1 || layout.layers[i].room < 1) continue;
-    bool on = false;
-    for (int p = 0; p < pollutants; ++p)
-      on = on || Bit(system.key.layers_on[p], static_cast<int>(i));
-    if (on) out.releasing.push_back(static_cast<int>(i));
-  }
+  out.releasing = ReleasingOf(layout, pollutants, std::array{&system});
   out.columns = size;
   out.per_step = 2 * n + 2 + static_cast<int>(out.releasing.size());
   const auto columns = static_cast<std::size_t>(size);
@@ -516,18 +568,9 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     e[static_cast<std::size_t>(r)] = 1;
     start.push_back(e);
   }
-  std::vector<double> sinks(columns, 0.0);
-  for (std::size_t i = 0; i < layout.sinks.size(); ++i)
-    sinks[static_cast<std::size_t>(layout.SinkIndex(static_cast<int>(i)))] =
-        s.Sinks[layout.sinks[i].room][layout.sinks[i].slot].Area;
-  std::vector<double> layers(columns, 0.0);
-  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
-    const SourceRecord& source = s.Sources[layout.layers[i].room][layout.layers[i].slot];
-    layers[static_cast<std::size_t>(layout.LayerIndex(static_cast<int>(i)))] =
-        static_cast<double>(source.Size) * source.UnitFactor;
-  }
-  start.push_back(sinks);
-  start.push_back(layers);
+  BlockWeights weights = WeightsOf(building.Scenario, layout, columns);
+  start.push_back(std::move(weights.sinks));
+  start.push_back(std::move(weights.layers));
   for (int i : out.releasing) {
     std::vector<double> e(columns, 0.0);
     e[static_cast<std::size_t>(layout.LayerIndex(i))] = 1;
@@ -566,34 +609,155 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
         out.block_end[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(c)][p] =
             static_cast<float>(whole(i, c) - (i == c ? 1.0 : 0.0));
   }
-  // Only the columns some row reads are kept.
-  std::vector<bool> read(columns, false);
-  const auto mark = [&](const std::vector<Lanes>& rows) {
-    for (std::size_t at = 0; at < rows.size(); ++at)
-      for (float x : rows[at])
-        if (x != 0) read[at % columns] = true;
-  };
-  mark(out.steps);
-  mark(out.block_end);
   // A power above the constant of a room without a cubic input is 0 in every state a block
   // starts from.
+  std::vector<bool> never_read(columns, false);
   for (int power = 1; power <= layout.degree; ++power)
     for (int r = 1; r <= layout.rooms; ++r)
       if (!layout.cubic[static_cast<std::size_t>(r)])
-        read[static_cast<std::size_t>(layout.InputIndex(power, r))] = false;
-  for (std::size_t c = 0; c < columns; ++c)
-    if (read[c]) out.live.push_back(static_cast<int>(c));
-  const auto compact = [&](std::vector<Lanes>& rows) {
-    std::vector<Lanes> kept;
-    kept.reserve(rows.size() / columns * out.live.size());
-    for (std::size_t row = 0; row < rows.size() / columns; ++row)
-      for (int c : out.live) kept.push_back(rows[row * columns + static_cast<std::size_t>(c)]);
-    rows = std::move(kept);
-  };
-  compact(out.steps);
-  compact(out.block_end);
-  out.columns = static_cast<int>(out.live.size());
+        never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
+  KeepLiveColumns(out, columns, never_read);
   return out;
+}
+
+std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building,
+                                                  const StateLayout& layout, int pollutants,
+                                                  double dt, std::span<const RoundStep> steps) {
+  const auto same = [&](const KeptRound& kept) {
+    if (!SameStep(kept.step, dt) || kept.steps.size() != steps.size()) return false;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (kept.steps[i].system != steps[i].system ||
+          std::memcmp(kept.steps[i].inputs.data(), steps[i].inputs.data(),
+                      steps[i].inputs.size() * sizeof(Lanes)) != 0)
+        return false;
+    return true;
+  };
+  for (const KeptRound& kept : rounds_)
+    if (same(kept)) return kept.rows;
+  constexpr std::size_t kRoundsKept = 4;
+  if (rounds_.size() >= kRoundsKept) rounds_.pop_front();
+  const auto rows = std::make_shared<BlockRows>();
+  BlockRows& out = *rows;
+  const int size = layout.Size();
+  const int n = layout.rooms;
+  const int coupled = layout.Coupled();
+  const int inputs = (layout.degree + 1) * n;
+  const int count = static_cast<int>(steps.size());
+  std::vector<const System*> systems;
+  for (const RoundStep& step : steps) systems.push_back(step.system.get());
+  out.count = count;
+  out.releasing = ReleasingOf(layout, pollutants, systems);
+  out.per_step = 2 * n + 2 + static_cast<int>(out.releasing.size());
+  // The states, then the column of the inputs.
+  const auto one = static_cast<std::size_t>(size);
+  const std::size_t columns = one + 1;
+  out.steps.assign(static_cast<std::size_t>(count * out.per_step) * columns, Lanes{});
+  out.block_end.assign(static_cast<std::size_t>(coupled) * columns, Lanes{});
+  // What each row of a step sums: a state, or the sinks or layers weighted.
+  std::vector<std::vector<double>> sums;
+  const auto unit = [&](int state) {
+    std::vector<double> e(one, 0.0);
+    e[static_cast<std::size_t>(state)] = 1;
+    return e;
+  };
+  for (int r = 0; r < n; ++r) sums.push_back(unit(r));
+  BlockWeights weights = WeightsOf(building.Scenario, layout, one);
+  sums.push_back(std::move(weights.sinks));
+  sums.push_back(std::move(weights.layers));
+  for (int layer : out.releasing) sums.push_back(unit(layout.LayerIndex(layer)));
+  // Row `row` at `at` of what the sum adds to the states since the round's start, from the
+  // change of the states (m less the identity, where `linear`) and from the inputs (c).
+  const auto put = [&](Lanes* at, const std::vector<double>& sum, const SquareMatrix& m,
+                       const std::vector<double>& c, bool linear, int p) {
+    double constant = 0;
+    std::vector<double> change(one, 0.0);
+    for (int k = 0; k < size; ++k) {
+      const double w = sum[static_cast<std::size_t>(k)];
+      if (w == 0) continue;
+      constant += w * c[static_cast<std::size_t>(k)];
+      if (!linear) continue;
+      AddMultiple(change, w, m.Row(k));
+      change[static_cast<std::size_t>(k)] -= w;
+    }
+    at[one][p] = static_cast<float>(constant);
+    if (linear)
+      for (std::size_t col = 0; col < one; ++col) at[col][p] = static_cast<float>(change[col]);
+  };
+  struct Made {
+    const System* system;
+    int p;  // whose rates
+    StepMatrices matrices;
+  };
+  std::vector<Made> made;
+  for (int p = 0; p < pollutants; ++p) {
+    // Pollutants with the same rates in every system of the round share the rows of the
+    // states; what their inputs add is their own.
+    int from = steps[0].system->same_as[p];
+    for (const RoundStep& step : steps)
+      if (step.system->same_as[p] != from) from = p;
+    const bool linear = from == p;
+    if (!linear) {
+      for (Lanes& lanes : out.steps) lanes[p] = lanes[from];
+      for (Lanes& lanes : out.block_end) lanes[p] = lanes[from];
+    }
+    SquareMatrix m = SquareMatrix::Identity(size);
+    std::vector<double> c(one, 0.0);
+    for (int j = 0; j < count; ++j) {
+      const RoundStep& step = steps[static_cast<std::size_t>(j)];
+      const System* system = step.system.get();
+      // (Only the first pollutant of the same rates has them.)
+      const int own = system->same_as[p];
+      auto matrices = std::find_if(made.begin(), made.end(),
+                                   [&](const Made& w) { return w.system == system && w.p == own; });
+      if (matrices == made.end())
+        matrices = made.insert(
+            made.end(),
+            {system, own, ComputeStepMatrices(system->rates[static_cast<std::size_t>(own)], dt)});
+      const SquareMatrix& phi = matrices->matrices.phi;
+      const SquareMatrix& integral = matrices->matrices.integral;
+      // The inputs are set at the step's start: what they held before reaches nothing.
+      for (int i = 0; i < inputs; ++i) {
+        c[static_cast<std::size_t>(coupled + i)] = step.inputs[static_cast<std::size_t>(i)][p];
+        if (linear)
+          for (int col = 0; col < size; ++col) m(coupled + i, col) = 0;
+      }
+      Lanes* at = out.steps.data() + static_cast<std::size_t>(j * out.per_step) * columns;
+      for (int r = 0; r < n; ++r) {
+        // The integral over the step from the states at its start.
+        const std::span<const double> row = integral.Row(r);
+        Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
+        double constant = 0;
+        for (int k = 0; k < size; ++k)
+          constant += row[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(k)];
+        out_row[one][p] = static_cast<float>(constant);
+        if (!linear) continue;
+        const std::vector<double> of_start =
+            RowTimesMatrix(std::vector<double>(row.begin(), row.end()), m);
+        for (std::size_t col = 0; col < one; ++col)
+          out_row[col][p] = static_cast<float>(of_start[col]);
+      }
+      std::vector<double> next(one, 0.0);
+      for (int i = 0; i < size; ++i) {
+        const std::span<const double> row = phi.Row(i);
+        for (int k = 0; k < size; ++k)
+          next[static_cast<std::size_t>(i)] +=
+              row[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(k)];
+      }
+      c = std::move(next);
+      if (linear) m = phi * m;
+      for (std::size_t k = 0; k < sums.size(); ++k) {
+        const std::size_t row =
+            k < static_cast<std::size_t>(n) ? k : k + static_cast<std::size_t>(n);
+        put(at + row * columns, sums[k], m, c, linear, p);
+      }
+    }
+    for (int i = 0; i < coupled; ++i)
+      put(out.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);
+  }
+  std::vector<bool> never_read(columns, false);
+  KeepLiveColumns(out, columns, never_read);
+  rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
+  return rows;
 }
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/records/records.h"
@@ -136,14 +137,20 @@ struct StepRows {
 // state over the whole block, E^kBlockSteps less the identity.
 inline constexpr int kBlockSteps = 8;  // a power of 2: the block's end is worked out by squaring
 static_assert((kBlockSteps & (kBlockSteps - 1)) == 0);
+//
+// A round is a block whose steps follow a chain's steps that repeat (StepCache::Round): each
+// step by its own system, its polynomial inputs set anew at its start. Its rows read the
+// inputs from a column of their own, which stands for a state that is always 1 (a column
+// of live past the layout's states).
 struct BlockRows {
   // The states some row reads: a layer 1 that does not release, for one, stays as it is and
   // reaches nothing. The rows below hold these columns only.
   std::vector<int> live;
+  int count = kBlockSteps;       // steps
   int columns = 0;               // live.size()
   int per_step = 0;              // rows of one step
   std::vector<int> releasing;    // the layers 1 with a row, as indices of the layout
-  std::vector<Lanes> steps;      // [step j - 1][row][column]
+  std::vector<Lanes> steps;      // [step j - 1][row][column], j = 1..count
   std::vector<Lanes> block_end;  // [coupled state][column]
   int RoomChange(int room) const { return room - 1; }
   int RoomIntegral(int rooms, int room) const { return rooms + room - 1; }
@@ -208,6 +215,16 @@ class StepCache {
   // The block rows of `system` for the step dt, worked out when not kept.
   const BlockRows& Block(System& system, const BuildingRecord& building, const StateLayout& layout,
                          int pollutants, double dt);
+  // A step of a round: its system, and its polynomial inputs (the states from
+  // StateLayout::InputIndex(0, 1) on) at its start.
+  struct RoundStep {
+    std::shared_ptr<System> system;
+    std::vector<Lanes> inputs;
+  };
+  // The rows of the round of `steps`, each of dt, worked out where not kept.
+  std::shared_ptr<const BlockRows> Round(const BuildingRecord& building, const StateLayout& layout,
+                                         int pollutants, double dt,
+                                         std::span<const RoundStep> steps);
   std::size_t Size() const { return systems_.size(); }
   // The step matrices of dt of the system that followed `system` last time, where they were
   // worked out: what the run will most likely read next, when the system changes.
@@ -253,6 +270,13 @@ class StepCache {
   const PollutantRows& RowsOfPollutant(const System& system, const StateLayout& layout, int p,
                                        double dt);
   std::vector<PollutantRows> pollutant_rows_;
+
+  struct KeptRound {
+    double step = 0;
+    std::vector<RoundStep> steps;
+    std::shared_ptr<const BlockRows> rows;
+  };
+  std::deque<KeptRound> rounds_;
 };
 
 }  // namespace quarn

@@ -125,16 +125,20 @@ StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState&
   return ScheduleForStep(t0, source, CycleTimesOf(source), state, step_size, num_pollutants);
 }
 
+StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
+  StepSchedule schedule;
+  // A switch within the rounding of the time counts as reached.
+  schedule.on = times.count != 0 && CycleInForce(times, t0 + kSameTime, schedule.began);
+  return schedule;
+}
+
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants) {
-  StepSchedule schedule;
-  if (times.count == 0) return schedule;
+  if (times.count == 0) return {};
   state.on = false;
   state.source_age = 0;
-  // A switch within the rounding of the time counts as reached.
-  const double reach = t0 + kSameTime;
-  if (!CycleInForce(times, reach, schedule.began)) return schedule;
-  schedule.on = true;
+  const StepSchedule schedule = ScheduleAt(t0, times);
+  if (!schedule.on) return schedule;
   const double age = std::max(0.0, t0 - schedule.began);
   state.source_age = static_cast<float>(age);
   if (age < step_size && !(state.switch_on_done && state.switch_on_time == schedule.began)) {

@@ -64,6 +64,8 @@ struct StepSchedule {
   bool on = false;
   double began = 0;
 };
+// The same without a state: whether the source is on at t0 and when its on-period began.
+StepSchedule ScheduleAt(double t0, const CycleTimes& times);
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants);
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
