@@ -542,6 +542,57 @@ void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool
   out.columns = static_cast<int>(out.live.size());
 }
 
+// The step matrices of pollutant p as a round reads them, from the step's own rows (what a
+// chained step goes by): phi's rows of the coupled states and the modes' decay, and the rooms'
+// rows of the integral.
+StepMatrices RoundMatrices(const StepRows& rows, const StateLayout& layout, int p) {
+  const int size = layout.Size();
+  const auto columns = static_cast<std::size_t>(rows.columns);
+  StepMatrices m{SquareMatrix(size), SquareMatrix(size)};
+  for (int i = 0; i < layout.Coupled(); ++i)
+    for (int k = 0; k < size; ++k)
+      m.phi(i, k) =
+          rows.ends[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(k)][p] +
+          (i == k ? 1.0 : 0.0);
+  for (std::size_t mode = 0; mode < layout.modes.size(); ++mode) {
+    const int at = layout.ModeIndex(static_cast<int>(mode));
+    m.phi(at, at) = rows.mode_decay[mode][p];
+  }
+  for (int r = 0; r < layout.rooms; ++r)
+    for (int k = 0; k < size; ++k)
+      m.integral(r, k) =
+          rows.integrals[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(k)][p];
+  return m;
+}
+
+// m = phi m over the states a round carries from step to step, phi's coupled states and
+// modes: the inputs are set anew at every step (their rows of m are zero), and a mode only
+// decays.
+void CarryRound(const SquareMatrix& phi, const StateLayout& layout, SquareMatrix& m,
+                SquareMatrix& scratch) {
+  const int coupled = layout.Coupled();
+  const int modes = layout.ModeIndex(0);
+  const int size = layout.Size();
+  const auto n = static_cast<std::size_t>(size);
+  for (int i = 0; i < coupled; ++i) {
+    const std::span<double> out = scratch.Values().subspan(static_cast<std::size_t>(i) * n, n);
+    std::fill(out.begin(), out.end(), 0.0);
+    for (int k = 0; k < size; ++k) {
+      if (k == coupled) k = modes;
+      if (k == size) break;
+      const double x = phi(i, k);
+      if (x != 0) AddMultiple(out, x, m.Row(k));
+    }
+  }
+  for (int i = coupled; i < size; ++i) {
+    const std::span<double> out = scratch.Values().subspan(static_cast<std::size_t>(i) * n, n);
+    const std::span<const double> row = m.Row(i);
+    const double decay = i >= modes ? phi(i, i) : 0.0;
+    for (std::size_t col = 0; col < n; ++col) out[col] = decay * row[col];
+  }
+  std::swap(m, scratch);
+}
+
 }  // namespace
 
 const BlockRows& StepCache::Block(System& system, const BuildingRecord& building,
@@ -701,6 +752,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
       for (Lanes& lanes : out.block_end) lanes[p] = lanes[from];
     }
     SquareMatrix m = SquareMatrix::Identity(size);
+    SquareMatrix carried(size);
     std::vector<double> c(one, 0.0);
     for (int j = 0; j < count; ++j) {
       const RoundStep& step = steps[static_cast<std::size_t>(j)];
@@ -712,7 +764,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
       if (matrices == made.end())
         matrices = made.insert(
             made.end(),
-            {system, own, ComputeStepMatrices(system->rates[static_cast<std::size_t>(own)], dt)});
+            {system, own, RoundMatrices(Rows(*step.system, layout, pollutants, dt), layout, own)});
       const SquareMatrix& phi = matrices->matrices.phi;
       const SquareMatrix& integral = matrices->matrices.integral;
       // The inputs are set at the step's start: what they held before reaches nothing.
@@ -744,7 +796,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
               row[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(k)];
       }
       c = std::move(next);
-      if (linear) m = phi * m;
+      if (linear) CarryRound(phi, layout, m, carried);
       for (std::size_t k = 0; k < sums.size(); ++k) {
         const std::size_t row =
             k < static_cast<std::size_t>(n) ? k : k + static_cast<std::size_t>(n);
