@@ -439,18 +439,24 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   EXPECT_LT(w.totals, 1e-4);
 }
 
-// The largest building with its constant source of room 1 switched on and off every half
-// hour: the steps repeat every hour, the layers' turns with them, and go on in rounds of
-// whole hours, which a turn met elsewhere ends.
+// The largest building with the constant sources of its first rooms switched on and off
+// every half hour (none on in the second half): the steps repeat every hour, the layers'
+// turns with them, and go on in rounds of whole hours, which a turn met elsewhere ends.
 TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
   Case c;
   c.building = LargestScenario(100.0F / 8760);
   ScenarioRecord& s = c.building.Scenario;
   s.NumPollutants = 1;
-  SourceRecord& cycled = s.Sources[1][2];
-  cycled.TimeOn[1] = 0.5F;
-  cycled.TimeOff[1] = 1;
-  cycled.CycleRepeats = "O";
+  for (int r = 1; r <= c.building.NumRooms; ++r) {
+    SourceRecord& source = s.Sources[r][2];
+    if (r > 3) {
+      source.Model = 1;  // R0k: a constant rate that decays at 0 /h
+      continue;
+    }
+    source.TimeOn[1] = 0.5F;
+    source.TimeOff[1] = 1;
+    source.CycleRepeats = "O";
+  }
   c.switches = testing::SwitchesOf(c.building, 100);
   const Worst w = Check(c, 0.1F, "rounds");
   EXPECT_LT(w.record, 1e-5);

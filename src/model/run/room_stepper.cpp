@@ -1166,7 +1166,7 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
-  const Block& block = *block_;
+  Block& block = *block_;
   const int np = PollutantCount(run.building.Scenario);
   // A step taken alone here would begin a chain of its own, not a block of long rows.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * block.dt;
@@ -1190,12 +1190,16 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
   Solution& sol = *solution_;
   MakeInputs(run, step.start, step.length, sol);
   const StepInputs& in = sol.inputs;
-  return in.steady && in.has_in_time == block.in_time && in.showers_on == block.showers_on &&
-         SameBits(in.layers_on, block.layers_on) && SameBits(in.polynomial, block.polynomial) &&
-         SameBits(in.emitted, block.emitted) && SameBits(sol.share, block.share) &&
-         in.modes.size() == block.modes.size() &&
-         (in.modes.empty() || std::memcmp(in.modes.data(), block.modes.data(),
-                                          in.modes.size() * sizeof(PerPollutant<double>)) == 0);
+  const bool carries =
+      in.steady && in.showers_on == block.showers_on && SameBits(in.layers_on, block.layers_on) &&
+      SameBits(in.polynomial, block.polynomial) && SameBits(in.emitted, block.emitted) &&
+      SameBits(sol.share, block.share) && in.modes.size() == block.modes.size() &&
+      (in.modes.empty() || std::memcmp(in.modes.data(), block.modes.data(),
+                                       in.modes.size() * sizeof(PerPollutant<double>)) == 0);
+  // A chain that meets its first source of time alone looks them up at every step from then
+  // on: where none is on they give nothing.
+  if (carries) block.in_time = block.in_time || in.has_in_time;
+  return carries;
 }
 
 // Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers

@@ -161,7 +161,8 @@ class RoomStepper {
   bool TakeRememberedTurns(const State& run);
   // Whether a chained step taken after a change of the inputs (the sources just looked up
   // again) is the step the chain would take: the same system, and inputs that differ at most
-  // in the rates of time alone, which a chained step looks up itself.
+  // in the rates of time alone, which a chained step looks up itself (from the first of them
+  // switched on, where the chain began with none).
   bool CarriesChainOn(const State& run, const Step& step);
   // Whether a layer of the block whose release the air could pass and pass back within a
   // step is releasing: a step taken alone looks for that.
