@@ -241,8 +241,7 @@ class RoomStepper {
   std::vector<TurnMemo> turn_memos_;
   // The turns made at the start of the chained step in hand.
   std::vector<int> chain_turns_;
-  // The last chained steps, oldest first, up to twice the longest period a round is looked
-  // for over.
+  // The last chained steps, as a ring of twice the longest period a round is looked for over.
   struct LoggedStep {
     StepCache::RoundStep step;
     std::vector<int> turns;

@@ -716,8 +716,9 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   sums.push_back(std::move(weights.sinks));
   sums.push_back(std::move(weights.layers));
   for (int layer : out.releasing) sums.push_back(unit(layout.LayerIndex(layer)));
-  // Row `row` at `at` of what the sum adds to the states since the round's start, from the
-  // change of the states (m less the identity, where `linear`) and from the inputs (c).
+  // The row at `at`, for pollutant p, of what `sum` adds up to since the round's start: from
+  // the states there (m less the identity, where the pollutant has rows of its own) and from
+  // the inputs (c).
   const auto put = [&](Lanes* at, const std::vector<double>& sum, const SquareMatrix& m,
                        const std::vector<double>& c, bool linear, int p) {
     double constant = 0;

@@ -137,7 +137,6 @@ struct StepRows {
 // state over the whole block, E^kBlockSteps less the identity.
 inline constexpr int kBlockSteps = 8;  // a power of 2: the block's end is worked out by squaring
 static_assert((kBlockSteps & (kBlockSteps - 1)) == 0);
-//
 // A round is a block whose steps follow a chain's steps that repeat (StepCache::Round): each
 // step by its own system, its polynomial inputs set anew at its start. Its rows read the
 // inputs from a column of their own, which stands for a state that is always 1 (a column
