@@ -246,8 +246,8 @@ struct RoomStepper::Block {
   double dt = 0;
   SystemKey key;
   std::shared_ptr<StepCache::System> system;
-  std::vector<Lanes> state;           // every state at the block's start
-  std::vector<Lanes> start;           // the live ones (BlockRows::live), which the rows read
+  LaneVector state;                   // every state at the block's start
+  LaneVector start;                   // the live ones (BlockRows::live), which the rows read
   PerPollutant<double> sink_base{};   // what the sinks hold at its start
   PerPollutant<double> layer_base{};  // and the layers, weighted as their rows
   PerPollutant<double> layer_last{};  // the layers at the end of the last step
@@ -433,7 +433,7 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
     sol.integrals.resize(static_cast<std::size_t>(rooms));
     const StepRows& rows = *kept;
     const auto columns = static_cast<std::size_t>(rows.columns);
-    std::vector<Lanes>& z = lanes_;
+    LaneVector& z = lanes_;
     // A layer's turn changes the system, not where the step starts.
     if (!sol.start_in_lanes) {
       z.assign(columns, Lanes{});
@@ -471,8 +471,8 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   }
 }
 
-void RoomStepper::EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events,
-                            Solution& sol, std::span<PerPollutant<double>> released) {
+void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool events, Solution& sol,
+                            std::span<PerPollutant<double>> released) {
   const auto columns = static_cast<std::size_t>(rows.columns);
   const std::vector<int>& picked = events ? event_rows_ : other_rows_;
   // A state whose row is zero in every lane stays as it is (a layer 1 releasing in no
@@ -1505,7 +1505,7 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   const Solution& sol = *solution_;
-  std::vector<Lanes>& state = block.state;
+  LaneVector& state = block.state;
   for (int r = 0; r < layout_.rooms; ++r) {
     const auto at = static_cast<std::size_t>(r);
     for (int p = 0; p < kMaxPollutants; ++p) state[at][p] = static_cast<float>(sol.ends[at][p]);
@@ -1596,7 +1596,7 @@ bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& 
 void RoomStepper::LeaveRound(const BuildingRecord& building) {
   Block& block = *block_;
   const int np = PollutantCount(building.Scenario);
-  std::vector<Lanes>& z = block.state;
+  LaneVector& z = block.state;
   for (int taken = 0; taken < block.steps; ++taken) {
     const StepCache::RoundStep& step = block.pattern[static_cast<std::size_t>(taken)];
     std::copy(step.inputs.begin(), step.inputs.end(), z.begin() + layout_.InputIndex(0, 1));
@@ -1682,7 +1682,7 @@ void RoomStepper::LogChainedStep(const BuildingRecord& building) {
   }
 }
 
-void RoomStepper::MoveStates(const StepRows& single, int pollutants, std::vector<Lanes>& z,
+void RoomStepper::MoveStates(const StepRows& single, int pollutants, LaneVector& z,
                              std::vector<PerPollutant<double>>& ends) const {
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   ends.resize(coupled);
@@ -1719,7 +1719,7 @@ void RoomStepper::EndBlock(const State& run) {
 
 void RoomStepper::StoreBlockStates(const State& run) const {
   const Block& block = *block_;
-  const std::vector<Lanes>& z = block.state;
+  const LaneVector& z = block.state;
   const int np = PollutantCount(run.building.Scenario);
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
     const auto [room, slot] = layout_.sinks[i];

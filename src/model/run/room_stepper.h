@@ -94,7 +94,7 @@ class RoomStepper {
   // for a step from the states z that goes by `rows`, and the rooms' integrals with the
   // former where a filter may fill (the events read them then), with the latter otherwise;
   // into `released`, where given, the change of each releasing layer 1 over the step.
-  void EndValues(const StepRows& rows, const std::vector<Lanes>& z, bool events, Solution& sol,
+  void EndValues(const StepRows& rows, const LaneVector& z, bool events, Solution& sol,
                  std::span<PerPollutant<double>> released = {});
   void StartState(const Solution& solution, int p, const State& run, std::vector<double>& z) const;
   template <class Put>
@@ -197,7 +197,7 @@ class RoomStepper {
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   void EndBlock(const State& run);
   // Moves the states z over a step by its rows (`ends` holds the coupled states' change).
-  void MoveStates(const StepRows& single, int pollutants, std::vector<Lanes>& z,
+  void MoveStates(const StepRows& single, int pollutants, LaneVector& z,
                   std::vector<PerPollutant<double>>& ends) const;
 
   StateLayout layout_;
@@ -256,7 +256,7 @@ class RoomStepper {
   // Kept from step to step, so that a step allocates nothing.
   std::unique_ptr<Solution> solution_;
   std::vector<double> start_;
-  std::vector<Lanes> lanes_;
+  LaneVector lanes_;
   std::vector<PerPollutant<double>> block_values_;  // the rows of a block's step
   std::vector<PerPollutant<double>> released_;      // each releasing layer's change in it
   // A layer 1 whose equilibrium the air may pass within a block, its pollutants side by side:

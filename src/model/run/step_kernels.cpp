@@ -171,17 +171,17 @@ const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 }  // namespace
 
-void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
-               const std::vector<Lanes>& z, PerPollutant<double>* out) {
+void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
+               PerPollutant<double>* out) {
   kRowsProduct(rows, count, columns, z.data(), out);
 }
 
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
-                     const std::vector<Lanes>& z, PerPollutant<double>* out) {
+                     std::span<const Lanes> z, PerPollutant<double>* out) {
   kPickedRowsProduct(rows, picked, columns, z.data(), out);
 }
 
-PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z) {
+PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z) {
   PerPollutant<double> out;
   RowsTimes(row, 1, columns, z, &out);
   return out;

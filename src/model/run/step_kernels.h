@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -19,18 +20,34 @@ namespace quarn {
 // The pollutants' Singles of one state, side by side.
 using Lanes = PerPollutant<float>;
 
+// Rows and states as the kernels read them: from the start of a cache line, so that no load
+// of a state's eight lanes straddles two lines (the heap gives 16 bytes; a product of rows
+// whose every other load straddled ran a tenth slower than one whose none did).
+template <class T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kLine{64};
+  CacheLineAllocator() = default;
+  template <class U>
+  explicit CacheLineAllocator(const CacheLineAllocator<U>& /*other*/) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+  void deallocate(T* p, std::size_t /*n*/) { ::operator delete(p, kLine); }
+  friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
+using LaneVector = std::vector<Lanes, CacheLineAllocator<Lanes>>;
+
 // `count` consecutive rows (columns states wide) times the states z, for every pollutant at
 // once, into out[0..count).
-void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns,
-               const std::vector<Lanes>& z, PerPollutant<double>* out);
+void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
+               PerPollutant<double>* out);
 
 // The rows picked of `rows` times the states z, each into out[row]: rows apart in the matrix
 // go two at a time, as consecutive ones do, with the same bits as one at a time.
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
-                     const std::vector<Lanes>& z, PerPollutant<double>* out);
+                     std::span<const Lanes> z, PerPollutant<double>* out);
 
 // A row times the states z.
-PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, const std::vector<Lanes>& z);
+PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z);
 
 // y += a x, element by element, as wide as the processor allows and with the same bits.
 void AddMultiple(std::span<double> y, double a, std::span<const double> x);

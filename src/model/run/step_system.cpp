@@ -521,7 +521,7 @@ std::vector<int> ReleasingOf(const StateLayout& layout, int pollutants, const Sy
 // `columns` is how many the rows hold.
 void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read) {
   std::vector<bool> read(columns, false);
-  const auto mark = [&](const std::vector<Lanes>& rows) {
+  const auto mark = [&](const LaneVector& rows) {
     for (std::size_t at = 0; at < rows.size(); ++at)
       for (float x : rows[at])
         if (x != 0) read[at % columns] = true;
@@ -530,8 +530,8 @@ void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool
   mark(out.block_end);
   for (std::size_t c = 0; c < columns; ++c)
     if (read[c] && !never_read[c]) out.live.push_back(static_cast<int>(c));
-  const auto compact = [&](std::vector<Lanes>& rows) {
-    std::vector<Lanes> kept;
+  const auto compact = [&](LaneVector& rows) {
+    LaneVector kept;
     kept.reserve(rows.size() / columns * out.live.size());
     for (std::size_t row = 0; row < rows.size() / columns; ++row)
       for (int c : out.live) kept.push_back(rows[row * columns + static_cast<std::size_t>(c)]);

@@ -113,8 +113,8 @@ float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room
 struct StepRows {
   double step = 0;
   int columns = 0;
-  std::vector<Lanes> ends;       // Coupled() rows
-  std::vector<Lanes> integrals;  // rooms rows
+  LaneVector ends;       // Coupled() rows
+  LaneVector integrals;  // rooms rows
   // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
   // (a layer 1 that releases in no pollutant) stays as it is.
   std::vector<uint8_t> still;
@@ -145,12 +145,12 @@ struct BlockRows {
   // The states some row reads: a layer 1 that does not release, for one, stays as it is and
   // reaches nothing. The rows below hold these columns only.
   std::vector<int> live;
-  int count = kBlockSteps;       // steps
-  int columns = 0;               // live.size()
-  int per_step = 0;              // rows of one step
-  std::vector<int> releasing;    // the layers 1 with a row, as indices of the layout
-  std::vector<Lanes> steps;      // [step j - 1][row][column], j = 1..count
-  std::vector<Lanes> block_end;  // [coupled state][column]
+  int count = kBlockSteps;     // steps
+  int columns = 0;             // live.size()
+  int per_step = 0;            // rows of one step
+  std::vector<int> releasing;  // the layers 1 with a row, as indices of the layout
+  LaneVector steps;            // [step j - 1][row][column], j = 1..count
+  LaneVector block_end;        // [coupled state][column]
   int RoomChange(int room) const { return room - 1; }
   int RoomIntegral(int rooms, int room) const { return rooms + room - 1; }
   int SinkTotal(int rooms) const { return 2 * rooms; }
