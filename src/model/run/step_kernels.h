@@ -22,7 +22,9 @@ using Lanes = PerPollutant<float>;
 
 // Rows and states as the kernels read them: from the start of a cache line, so that no load
 // of a state's eight lanes straddles two lines (the heap gives 16 bytes; a product of rows
-// whose every other load straddled ran a tenth slower than one whose none did).
+// whose every other load straddled ran a tenth slower than one whose none did). Its members
+// bear the names the standard library calls them by.
+// NOLINTBEGIN(readability-identifier-naming)
 template <class T>
 struct CacheLineAllocator {
   using value_type = T;
@@ -34,6 +36,7 @@ struct CacheLineAllocator {
   void deallocate(T* p, std::size_t /*n*/) { ::operator delete(p, kLine); }
   friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
 };
+// NOLINTEND(readability-identifier-naming)
 using LaneVector = std::vector<Lanes, CacheLineAllocator<Lanes>>;
 
 // `count` consecutive rows (columns states wide) times the states z, for every pollutant at
