@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -334,6 +335,13 @@ class RandomBuildingsTest : public ::testing::Test {
     return worst;
   }
 
+  // Runs the case at `step` and holds its records and totals to the limits given.
+  void ExpectWithin(Case c, float step, const std::string& what, double record, double totals) {
+    const Worst w = Check(c, step, what);
+    EXPECT_LT(w.record, record) << what;
+    EXPECT_LT(w.totals, totals) << what;
+  }
+
   fs::path folder_;
   RunSettings settings_;
 };
@@ -416,9 +424,7 @@ TEST_F(RandomBuildingsTest, ASourceBegunAnewAsItEndsStartsItsLayersAgain) {
   anew.TimeOff[1] = 1;
   anew.CycleRepeats = "H";
   c.switches = testing::SwitchesOf(c.building, 6);
-  const Worst w = Check(c, 0.1F, "begun anew");
-  EXPECT_LT(w.record, 1e-3);
-  EXPECT_LT(w.totals, 1e-4);
+  ExpectWithin(std::move(c), 0.1F, "begun anew", 1e-3, 1e-4);
 }
 
 // A source switched on and off within every step beside a mass-transfer source whose layer the
@@ -434,9 +440,7 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
   s.Sources[1][2].CycleRepeats = "O";
   s.Sources[1][3].Params[0][0] = 1;
   c.switches = testing::SwitchesOf(c.building, 24);
-  const Worst w = Check(c, 0.1F, "turned at every switch");
-  EXPECT_LT(w.record, 1e-3);
-  EXPECT_LT(w.totals, 1e-4);
+  ExpectWithin(std::move(c), 0.1F, "turned at every switch", 1e-3, 1e-4);
 }
 
 // The largest building with the constant sources of its first rooms switched on and off
@@ -458,9 +462,7 @@ TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
     source.CycleRepeats = "O";
   }
   c.switches = testing::SwitchesOf(c.building, 100);
-  const Worst w = Check(c, 0.1F, "rounds");
-  EXPECT_LT(w.record, 1e-5);
-  EXPECT_LT(w.totals, 1e-6);
+  ExpectWithin(std::move(c), 0.1F, "rounds", 1e-5, 1e-6);
 }
 
 Case Burst(float volume, float flow, float size, std::array<float, 3> layer, float on,
@@ -482,9 +484,7 @@ Case Burst(float volume, float flow, float size, std::array<float, 3> layer, flo
 // (C0, k1, M01) and back in a step; each generated case misplaced a turn before its mend.
 TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
   const auto check = [this](Case c, const std::string& what, float step = 1) {
-    const Worst w = Check(c, step, what);
-    EXPECT_LT(w.record, 1e-4) << what;
-    EXPECT_LT(w.totals, 1e-5) << what;
+    ExpectWithin(std::move(c), step, what, 1e-4, 1e-5);
   };
   check(Burst(3.74F, 43, 4.7F, {1.5F, 0.86F, 134}, 10.6539F, {51.3F, 1.83F, 153.9F, 9.95F}),
         "fast");

@@ -266,11 +266,10 @@ struct RoomStepper::Block {
   PerRoom<float> share{};
   double stretch_start = 0;
   StepInputs scratch;  // the rates of time alone over the stretch in hand
-  // A round: its steps, the turns at the start of each, its rows; and the rooms and the
-  // releasing layers at the end of its last step, changes since the round's start.
+  // A round: its steps (with the turns at the start of each), its rows; and the rooms and
+  // the releasing layers at the end of its last step, changes since the round's start.
   bool round = false;
   std::vector<StepCache::RoundStep> pattern;
-  std::vector<std::vector<int>> pattern_turns;
   std::shared_ptr<const BlockRows> round_rows;
   std::vector<PerPollutant<double>> last_rooms;
   std::vector<PerPollutant<double>> last_released;
@@ -1166,7 +1165,7 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
-  Block& block = *block_;
+  const Block& block = *block_;
   const int np = PollutantCount(run.building.Scenario);
   // A step taken alone here would begin a chain of its own, not a block of long rows.
   const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * block.dt;
@@ -1190,16 +1189,12 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
   Solution& sol = *solution_;
   MakeInputs(run, step.start, step.length, sol);
   const StepInputs& in = sol.inputs;
-  const bool carries =
-      in.steady && in.showers_on == block.showers_on && SameBits(in.layers_on, block.layers_on) &&
-      SameBits(in.polynomial, block.polynomial) && SameBits(in.emitted, block.emitted) &&
-      SameBits(sol.share, block.share) && in.modes.size() == block.modes.size() &&
-      (in.modes.empty() || std::memcmp(in.modes.data(), block.modes.data(),
-                                       in.modes.size() * sizeof(PerPollutant<double>)) == 0);
-  // A chain that meets its first source of time alone looks them up at every step from then
-  // on: where none is on they give nothing.
-  if (carries) block.in_time = block.in_time || in.has_in_time;
-  return carries;
+  return in.steady && in.showers_on == block.showers_on &&
+         SameBits(in.layers_on, block.layers_on) && SameBits(in.polynomial, block.polynomial) &&
+         SameBits(in.emitted, block.emitted) && SameBits(sol.share, block.share) &&
+         in.modes.size() == block.modes.size() &&
+         (in.modes.empty() || std::memcmp(in.modes.data(), block.modes.data(),
+                                          in.modes.size() * sizeof(PerPollutant<double>)) == 0);
 }
 
 // Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers
@@ -1243,6 +1238,11 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
     UnflipChainedLayers(before, turned_early_);
     return false;
   };
+  const auto keep = [&] {
+    RememberTurns(before);
+    chain_turns_ = turned_early_;
+    return true;
+  };
   std::vector<int>& turning = early_turns_;
   for (int round = 0; round <= 2 * np * static_cast<int>(layout_.layers.size()) + 1; ++round) {
     turning.clear();
@@ -1258,19 +1258,13 @@ bool RoomStepper::TurnChainedLayers(const State& run) {
           turning.push_back(turn);
       }
     }
-    if (turning.empty()) {
-      RememberTurns(before);
-      chain_turns_ = turned_early_;
-      return true;
-    }
+    if (turning.empty()) return keep();
     FlipChainedLayers(building, turning);
     turned_early_.insert(turned_early_.end(), turning.begin(), turning.end());
     ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
     switch (CheckBlockStep(run)) {
       case BlockCheck::Whole:
-        RememberTurns(before);
-        chain_turns_ = turned_early_;
-        return true;
+        return keep();
       case BlockCheck::Broken:
         return undo();
       case BlockCheck::LayersPass:
@@ -1567,7 +1561,7 @@ bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& 
   const auto inputs = block.state.begin() + layout_.InputIndex(0, 1);
   if (std::memcmp(&*inputs, step.inputs.data(), step.inputs.size() * sizeof(Lanes)) != 0)
     return false;
-  const std::vector<int>& turns = block.pattern_turns[j];
+  const std::vector<int>& turns = step.turns;
   if (!turns.empty() && HasFastLayer(np)) return false;
   const std::shared_ptr<StepCache::System> before = block.system;
   for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
@@ -1618,46 +1612,46 @@ void RoomStepper::LogChainedStep(const BuildingRecord& building) {
   Block& block = *block_;
   constexpr std::size_t kLogged = 2 * kLongestRound;
   chain_log_.resize(kLogged);
-  LoggedStep& logged = chain_log_[chain_next_];
-  logged.step.system = block.system;
+  StepCache::RoundStep& logged = chain_log_[chain_next_];
+  logged.system = block.system;
   const auto inputs = block.state.begin() + layout_.InputIndex(0, 1);
-  logged.step.inputs.assign(inputs, inputs + (layout_.degree + 1) * layout_.rooms);
+  logged.inputs.assign(inputs, inputs + (layout_.degree + 1) * layout_.rooms);
   logged.turns = chain_turns_;
   chain_next_ = (chain_next_ + 1) % kLogged;
   chain_logged_ = std::min(chain_logged_ + 1, kLogged);
   // back(k): the step k steps before the last.
-  const auto back = [&](std::size_t k) -> const LoggedStep& {
+  const auto back = [&](std::size_t k) -> const StepCache::RoundStep& {
     return chain_log_[(chain_next_ + kLogged - 1 - k) % kLogged];
   };
-  const auto same = [](const LoggedStep& a, const LoggedStep& b) {
-    return a.step.system == b.step.system && a.turns == b.turns &&
-           std::memcmp(a.step.inputs.data(), b.step.inputs.data(),
-                       a.step.inputs.size() * sizeof(Lanes)) == 0;
+  // The inputs' order as bits, then the turns'.
+  const auto order = [](const StepCache::RoundStep& a, const StepCache::RoundStep& b) {
+    const int inputs_order =
+        std::memcmp(a.inputs.data(), b.inputs.data(), a.inputs.size() * sizeof(Lanes));
+    if (inputs_order != 0) return inputs_order;
+    return a.turns == b.turns ? 0 : a.turns < b.turns ? -1 : 1;
   };
   // How many steps in a row are like the step a period before them, by period.
   for (std::size_t period = 1; period <= kLongestRound; ++period) {
     std::size_t& alike = chain_alike_[period - 1];
-    alike = period < chain_logged_ && same(back(0), back(period)) ? alike + 1 : 0;
+    const bool same = period < chain_logged_ && back(0).system == back(period).system &&
+                      order(back(0), back(period)) == 0;
+    alike = same ? alike + 1 : 0;
   }
   // The whole log must repeat: steps alike over a stretch shorter than the period (a source
   // on for several steps) are no round.
   const int np = PollutantCount(building.Scenario);
   for (std::size_t period = 1; period <= kLongestRound; ++period) {
     if (chain_alike_[period - 1] + period < kLogged) continue;
+    // at(i): the logged step that the chain's i-th step from here repeats (the next one
+    // repeats the step a period before it).
+    const auto at = [&](std::size_t i) -> const StepCache::RoundStep& {
+      return back(period - 1 - i % period);
+    };
     // A round begins at the same point of the period whenever the chain meets it (the first
     // of its least rotation, by inputs and turns), so that its rows are met again.
-    const auto at = [&](std::size_t phase) -> const LoggedStep& {
-      return back(period - 1 - phase % period);
-    };
     const auto before = [&](std::size_t a, std::size_t b) {
-      for (std::size_t k = 0; k < period; ++k) {
-        const LoggedStep& x = at(a + k);
-        const LoggedStep& y = at(b + k);
-        const int order = std::memcmp(x.step.inputs.data(), y.step.inputs.data(),
-                                      x.step.inputs.size() * sizeof(Lanes));
-        if (order != 0) return order < 0;
-        if (x.turns != y.turns) return x.turns < y.turns;
-      }
+      for (std::size_t k = 0; k < period; ++k)
+        if (const int o = order(at(a + k), at(b + k)); o != 0) return o < 0;
       return false;
     };
     for (std::size_t phase = 1; phase < period; ++phase)
@@ -1666,13 +1660,7 @@ void RoomStepper::LogChainedStep(const BuildingRecord& building) {
     // Whole periods, as many as make up a block of steps at least.
     const std::size_t count = period * ((kBlockSteps + period - 1) / period);
     block.pattern.clear();
-    block.pattern_turns.clear();
-    // The step after the last is the one a period before it.
-    for (std::size_t i = 0; i < count; ++i) {
-      const LoggedStep& like = back(period - 1 - i % period);
-      block.pattern.push_back(like.step);
-      block.pattern_turns.push_back(like.turns);
-    }
+    for (std::size_t i = 0; i < count; ++i) block.pattern.push_back(at(i));
     block.round_rows = cache_.Round(building, layout_, np, block.dt, block.pattern);
     SetReleasedRows(*block.round_rows);
     block.round = true;
@@ -1770,6 +1758,9 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   const bool by_rows = regular || (dt == step.length && cache_.KnowsCut(dt));
   if (chained && by_rows && CarriesChainOn(run, step)) {
     block_->active = true;
+    // A chain that meets its first source of time alone looks them up at every step from
+    // then on: where none is on they give nothing.
+    block_->in_time = block_->in_time || sol.inputs.has_in_time;
     block_->dt = dt;
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
     EndBlock(run);

@@ -162,7 +162,8 @@ class RoomStepper {
   // Whether a chained step taken after a change of the inputs (the sources just looked up
   // again) is the step the chain would take: the same system, and inputs that differ at most
   // in the rates of time alone, which a chained step looks up itself (from the first of them
-  // switched on, where the chain began with none).
+  // switched on, where the chain began with none); the solution in hand then holds the
+  // step's inputs.
   bool CarriesChainOn(const State& run, const Step& step);
   // Whether a layer of the block whose release the air could pass and pass back within a
   // step is releasing: a step taken alone looks for that.
@@ -242,11 +243,7 @@ class RoomStepper {
   // The turns made at the start of the chained step in hand.
   std::vector<int> chain_turns_;
   // The last chained steps, as a ring of twice the longest period a round is looked for over.
-  struct LoggedStep {
-    StepCache::RoundStep step;
-    std::vector<int> turns;
-  };
-  std::vector<LoggedStep> chain_log_;
+  std::vector<StepCache::RoundStep> chain_log_;
   std::size_t chain_logged_ = 0;  // steps logged since the chain began, at most its size
   std::size_t chain_next_ = 0;    // where the next goes
   // The longest period of a chain's steps that a round is looked for over.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <numeric>
 #include <span>
 
 #include "model/run/room_lookup.h"
@@ -476,7 +477,7 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
 namespace {
 
 // v times m, for a row vector v.
-std::vector<double> RowTimesMatrix(const std::vector<double>& v, const SquareMatrix& m) {
+std::vector<double> RowTimesMatrix(std::span<const double> v, const SquareMatrix& m) {
   std::vector<double> out(v.size(), 0.0);
   for (std::size_t k = 0; k < v.size(); ++k)
     if (v[k] != 0) AddMultiple(out, v[k], m.Row(static_cast<int>(k)));
@@ -577,12 +578,12 @@ void CarryRound(const SquareMatrix& phi, const StateLayout& layout, SquareMatrix
   for (int i = 0; i < coupled; ++i) {
     const std::span<double> out = scratch.Values().subspan(static_cast<std::size_t>(i) * n, n);
     std::fill(out.begin(), out.end(), 0.0);
-    for (int k = 0; k < size; ++k) {
-      if (k == coupled) k = modes;
-      if (k == size) break;
-      const double x = phi(i, k);
-      if (x != 0) AddMultiple(out, x, m.Row(k));
-    }
+    const auto add = [&](int from, int to) {
+      for (int k = from; k < to; ++k)
+        if (const double x = phi(i, k); x != 0) AddMultiple(out, x, m.Row(k));
+    };
+    add(0, coupled);
+    add(modes, size);
   }
   for (int i = coupled; i < size; ++i) {
     const std::span<double> out = scratch.Values().subspan(static_cast<std::size_t>(i) * n, n);
@@ -779,23 +780,17 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
         // The integral over the step from the states at its start.
         const std::span<const double> row = integral.Row(r);
         Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
-        double constant = 0;
-        for (int k = 0; k < size; ++k)
-          constant += row[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(k)];
-        out_row[one][p] = static_cast<float>(constant);
+        out_row[one][p] =
+            static_cast<float>(std::inner_product(row.begin(), row.end(), c.begin(), 0.0));
         if (!linear) continue;
-        const std::vector<double> of_start =
-            RowTimesMatrix(std::vector<double>(row.begin(), row.end()), m);
+        const std::vector<double> of_start = RowTimesMatrix(row, m);
         for (std::size_t col = 0; col < one; ++col)
           out_row[col][p] = static_cast<float>(of_start[col]);
       }
-      std::vector<double> next(one, 0.0);
-      for (int i = 0; i < size; ++i) {
-        const std::span<const double> row = phi.Row(i);
-        for (int k = 0; k < size; ++k)
-          next[static_cast<std::size_t>(i)] +=
-              row[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(k)];
-      }
+      std::vector<double> next(one);
+      for (int i = 0; i < size; ++i)
+        next[static_cast<std::size_t>(i)] =
+            std::inner_product(c.begin(), c.end(), phi.Row(i).begin(), 0.0);
       c = std::move(next);
       if (linear) CarryRound(phi, layout, m, carried);
       for (std::size_t k = 0; k < sums.size(); ++k) {

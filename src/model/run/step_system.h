@@ -214,11 +214,13 @@ class StepCache {
   // The block rows of `system` for the step dt, worked out when not kept.
   const BlockRows& Block(System& system, const BuildingRecord& building, const StateLayout& layout,
                          int pollutants, double dt);
-  // A step of a round: its system, and its polynomial inputs (the states from
-  // StateLayout::InputIndex(0, 1) on) at its start.
+  // A step of a round: its system, its polynomial inputs (the states from
+  // StateLayout::InputIndex(0, 1) on) at its start, and the layer lanes (layer * 8 +
+  // pollutant) turned there, which its system shows already: the rows do not read them.
   struct RoundStep {
     std::shared_ptr<System> system;
     std::vector<Lanes> inputs;
+    std::vector<int> turns;
   };
   // The rows of the round of `steps`, each of dt, worked out where not kept.
   std::shared_ptr<const BlockRows> Round(const BuildingRecord& building, const StateLayout& layout,
