@@ -247,66 +247,43 @@ std::string SignDouble(double value) {
 namespace {
 
 // The file form of a Single between 1E-04 and 1E+07, where its text is the 7 digits around the
-// point: character i of the text is byte i of `text`, zeros after it, and `length` its count.
-// Most numbers of a work file are such; they are laid out in registers, without a branch for
-// each digit, and stored whole. False for the rest, which take the general form.
-bool FileSingleWords(float value, std::array<std::uint64_t, 2>& text, std::size_t& length) {
-  if constexpr (std::endian::native != std::endian::little) return false;
+// point, written at `out` (room for kFileSingleRoom), and its end; null for the rest, which
+// take the general form. Most numbers of a work file are such. The text is laid down by a few
+// whole-word stores at places worked out without a branch for each form, each store writing
+// over what the one before left past its own part: the forms' branches, which the columns of
+// a record take in no order a processor learns, cost more than the digits.
+[[gnu::always_inline]] inline char* WriteShortFileSingle(char* out, float value) {
+  // (Character i of the digits' word is its byte i.)
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
   const float magnitude = std::fabs(value);
   std::uint32_t n = 0;
   int e = 0;
   if (!(magnitude >= 1e-4F && magnitude < 1e7F) || !SevenDigits(magnitude, n, e) || e < -4 || e > 6)
-    return false;
+    return nullptr;
   const DigitWord laid = DigitsOf(n);
   const std::uint64_t digits = laid.word;
   const int count = laid.count;
-  __extension__ using Word = unsigned __int128;
-  const auto first = [&digits](int k) {  // the first k digits (k from 1 to 7)
-    return static_cast<Word>(digits & ((std::uint64_t{1} << (8 * k)) - 1));
-  };
-  Word t = value < 0 ? '-' : ' ';
-  int at = 1;  // the next character's place
-  if (e < 0) {
-    t |= Word{'.'} << 8;
-    for (at = 2; at < 1 - e; ++at) t |= Word{'0'} << (8 * at);
-    t |= first(count) << (8 * at);
-    at += count;
-  } else if (count <= e + 1) {
-    // (The digits' own zeros fill the places up to the point.)
-    t |= first(e + 1) << 8;
-    at += e + 1;
-  } else {
-    t |= first(e + 1) << 8;
-    t |= Word{'.'} << (8 * (e + 2));
-    t |= static_cast<Word>((digits >> (8 * (e + 1))) &
-                           ((std::uint64_t{1} << (8 * (count - e - 1))) - 1))
-         << (8 * (e + 3));
-    at = count + 2;
-  }
-  t |= Word{' '} << (8 * at);
-  length = static_cast<std::size_t>(at + 1);
-  text = {static_cast<std::uint64_t>(t), static_cast<std::uint64_t>(t >> 64)};
-  return true;
-}
-
-// WriteFileSingle, with the text as two words, zeros after it (out has room for them).
-char* WriteFileSingleWords(char* out, float value, std::array<std::uint64_t, 2>& text) {
-  std::size_t length = 0;
-  if (FileSingleWords(value, text, length)) {
-    std::memcpy(out, text.data(), sizeof text);
-    return out + length;
-  }
-  char* const end = WriteNumberForm(out, value, 7, " ", false, " ");
-  std::memset(end, 0, sizeof text);
-  std::memcpy(text.data(), out, sizeof text);
-  return end;
+  const bool whole_digits = e >= 0;  // some digit stands before the point
+  const auto put = [](char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); };
+  out[0] = value < 0 ? '-' : ' ';
+  // Below 1: the point and as many zeros as can follow it, the digits then written over those
+  // past the place they begin. From 1 on: the digits, then from the point on the same digits
+  // moved a place on (the digits' own zeros fill the places up to the point).
+  constexpr std::uint64_t kPointAndZeros = 0x303030303030302EULL;  // ".0000000"
+  put(out + 1, whole_digits ? digits : kPointAndZeros);
+  out[whole_digits ? e + 2 : 1] = '.';
+  put(out + (whole_digits ? e + 3 : 1 - e), whole_digits ? digits >> (8 * (e + 1)) : digits);
+  // (A point after the last digit is written over by the blank.)
+  char* const end = out + (whole_digits ? (count > e + 1 ? count + 2 : e + 2) : 1 - e + count);
+  *end = ' ';
+  return end + 1;
 }
 
 }  // namespace
 
 char* WriteFileSingle(char* out, float value) {
-  std::array<std::uint64_t, 2> text;
-  return WriteFileSingleWords(out, value, text);
+  if (char* const end = WriteShortFileSingle(out, value)) return end;
+  return WriteNumberForm(out, value, 7, " ", false, " ");
 }
 std::string FileSingle(float value) {
   std::array<char, kFileSingleRoom> buffer;
@@ -325,14 +302,28 @@ constexpr std::uint8_t kUnkept = 31;
 
 }  // namespace
 
-char* FileSingleColumns::WriteAnew(char* out, Column& kept, float value) {
+void FileSingleColumns::EndRow() {
+  for (const Written& written : written_) Keep(written, columns_[written.column]);
+  written_.clear();
+}
+
+void FileSingleColumns::Keep(const Written& written, Column& kept) {
   static_assert(kFileSingleRoom >= sizeof kept.text);
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  // Zeros past the text let both texts be compared and kept whole, 16 bytes at a time; what
-  // follows writes over them.
+  const std::size_t length = written.length;
+  const std::uint32_t bits = written.bits;
+  // The text and zeros after it (past it lies the rest of the row), so that both texts are
+  // compared and kept whole, 16 bytes at a time.
   decltype(kept.text) text;
-  char* const end = WriteFileSingleWords(out, value, text);
-  const auto length = static_cast<std::size_t>(end - out);
+  std::memcpy(text.data(), written.text, sizeof text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t bytes = length - std::min(length, 8 * i);  // of the text in word i
+    if (bytes >= 8) continue;
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    if constexpr (std::endian::native == std::endian::little)
+      text[i] &= ~(kAll << (8 * bytes));
+    else
+      text[i] &= ~(kAll >> (8 * bytes));
+  }
   constexpr std::uint32_t kSign = 0x80000000U;
   if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
       (bits & kSign) == (kept.low & kSign)) {
@@ -353,7 +344,6 @@ char* FileSingleColumns::WriteAnew(char* out, Column& kept, float value) {
   } else {
     kept.length = 0;
   }
-  return end;
 }
 
 namespace {

@@ -44,8 +44,9 @@ class FileSingleColumns {
   void SetColumns(std::size_t count) {
     if (columns_.size() != count) columns_.assign(count, Column{});
   }
-  // WriteFileSingle(out, value), for column `column` (below the count) of the row in hand.
-  // Inline, for the copies: a work file's year has millions of them.
+  // WriteFileSingle(out, value), for column `column` (below the count) of the row in hand;
+  // EndRow once the row's last column is written, before what was written moves. Inline, for
+  // the copies: a work file's year has millions of them.
   char* Write(char* out, std::size_t column, float value) {
     Column& kept = columns_[column];
     if (kept.unkept != 0) {
@@ -58,8 +59,13 @@ class FileSingleColumns {
       kept.changes = 0;
       return out + kept.length;
     }
-    return WriteAnew(out, kept, value);
+    // Its text is read back for keeping once the row is written: read at once, it would wait
+    // for the stores that wrote it, which took longer than writing it.
+    char* const end = WriteFileSingle(out, value);
+    written_.push_back({out, static_cast<std::size_t>(end - out), bits, column});
+    return end;
   }
+  void EndRow();
 
  private:
   // The text of a column, and the values known to give it: the bits from `low` to
@@ -74,9 +80,16 @@ class FileSingleColumns {
     std::uint8_t unkept = 0;              // rows still to be written without keeping
     std::array<std::uint64_t, 2> text{};  // and zeros after it
   };
-  // A number that reads otherwise than its column's text: written, and its text kept.
-  static char* WriteAnew(char* out, Column& kept, float value);
+  // A number of the row that read otherwise than its column's text, and where it was written.
+  struct Written {
+    const char* text;
+    std::size_t length;
+    std::uint32_t bits;
+    std::size_t column;
+  };
+  static void Keep(const Written& written, Column& kept);
   std::vector<Column> columns_;
+  std::vector<Written> written_;
 };
 
 // Display through a format pattern: "#" optional digit, "0" required digit, "," among the

@@ -23,6 +23,7 @@ void AppendWorkRecord(std::string& out, float time, std::span<const float> conce
     *end++ = separator;
     end = kept.columns.Write(end, i, concentrations[i]);
   }
+  kept.columns.EndRow();
   *end++ = '\r';
   *end++ = '\n';
   out.append(line.data(), end);
