@@ -445,7 +445,8 @@ TEST_F(RandomBuildingsTest, ALayerTurnedAtEverySwitchFollowsTheContinuousMassBal
 
 // The largest building with the constant sources of its first rooms switched on and off
 // every half hour (none on in the second half): the steps repeat every hour, the layers'
-// turns with them, and go on in rounds of whole hours, which a turn met elsewhere ends.
+// turns with them, and go on in rounds of whole hours, which a turn met elsewhere ends, and
+// so does the outdoor air changing within a round.
 TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
   Case c;
   c.building = LargestScenario(100.0F / 8760);
@@ -461,7 +462,13 @@ TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
     source.TimeOff[1] = 1;
     source.CycleRepeats = "O";
   }
+  s.ConstantOutdoorConc = "N";
+  s.NumOutdoorConcPoints = 2;
+  s.OutdoorConcTime[2] = 60.2F;
+  s.OutdoorConc[2][0] = 50;
   c.switches = testing::SwitchesOf(c.building, 100);
+  c.switches.push_back(testing::Typed(60.2F));
+  std::sort(c.switches.begin(), c.switches.end());
   ExpectWithin(std::move(c), 0.1F, "rounds", 1e-5, 1e-6);
 }
 

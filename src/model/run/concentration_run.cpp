@@ -161,6 +161,9 @@ class ConcentrationRun {
   StepStatus Step();
   void Record(float time);
   double NextChange(double after) const;
+  // The next change of an input other than a source's switch (a point of a history, the
+  // managed period's edges).
+  double NextInputChange(double after) const;
   double NextHistoryChange() const;
   void OutdoorAt(double t, PerPollutant<float>& outdoor) const;
   double NextOccupantChange(double after) const;
@@ -213,6 +216,7 @@ class ConcentrationRun {
   std::unique_ptr<RunClock> clock_;
   float run_end_time_ = 0;
   bool after_change_ = true;
+  bool inputs_change_ = true;  // and of an input other than a source's switch
   bool finished_ = false;
   bool stop_requested_ = false;
   bool write_failed_ = false;
@@ -408,7 +412,8 @@ StepStatus ConcentrationRun::Step() {
   ScheduleFlows(look);
   // An occupant's move ends a step, so that a record holds the air met up to it, but changes
   // nothing in the mass balance: the steps go on as they were.
-  const double next_change = NextChange(look);
+  const double next_input_change = NextInputChange(look);
+  const double next_change = std::min(NextSwitchTime(switches_, look), next_input_change);
   const double next_move = NextOccupantChange(look);
   const RunClock::Plan plan = clock_->Next(std::min(next_change, next_move));
   const auto at = [this](double a, double b) { return std::fabs(a - b) <= clock_->Tolerance(); };
@@ -422,6 +427,7 @@ StepStatus ConcentrationRun::Step() {
   step.regular = plan.regular;
   step.step_size = scenario_.StepSize;
   step.after_change = after_change_;
+  step.inputs_change = inputs_change_;
   step.next_change = next_change;
   const RoomStepper::Outcome outcome = stepper_->Advance(
       {building_, flows_, terms_, mixing_, hvac_, sources_, sinks_, arrays_}, step);
@@ -441,6 +447,7 @@ StepStatus ConcentrationRun::Step() {
   // The next step starts where something may change: on a change of an input the plan
   // stopped at, or where the step itself was cut short.
   after_change_ = (plan.at_change && at(plan.end, next_change)) || !whole || !plan.regular;
+  inputs_change_ = plan.at_change && whole && at(plan.end, next_input_change);
   clock_->Taken(plan, end_time);
 
   // The step's concentrations hold at its end, where the outdoor value may have changed.
@@ -531,8 +538,12 @@ void ConcentrationRun::Record(float time) {
 // moves to its next point, the managed period begins or ends, the outdoor air changes. An
 // occupant's move is no change of an input.
 double ConcentrationRun::NextChange(double after) const {
+  return std::min(NextSwitchTime(switches_, after), NextInputChange(after));
+}
+
+double ConcentrationRun::NextInputChange(double after) const {
   const double t = after;
-  double next = std::min(NextSwitchTime(switches_, t), NextHistoryChange());
+  double next = NextHistoryChange();
   if (has_managed_period_) {
     if (managed_start_ > t) next = std::min(next, managed_start_);
     if (managed_end_ > t) next = std::min(next, managed_end_);

@@ -1535,8 +1535,9 @@ bool RoomStepper::RoundGoesOn(const State& run, const Step& step) {
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
     return false;
   if (!step.after_change) return true;
-  // Any other switch may reset a source's states, which stand in the round's rows alone.
-  if (!step_sources_.SwitchesOnlyInTime(step.start)) return false;
+  // Any other switch may reset a source's states, which stand in the round's rows alone; the
+  // round's steps hold the inputs of the chain it began in, less the sources of time alone.
+  if (step.inputs_change || !step_sources_.SwitchesOnlyInTime(step.start)) return false;
   step_sources_.Schedule(step.start, step.step_size, run.arrays.conc, run.sources);
   return step_sources_.Limit(step.start, step.length, run.arrays.room_conc, run.sources) ==
          step.length;

@@ -41,6 +41,10 @@ class RoomStepper {
     // Some input may change at the step's start (a switch, a point of a history, the first
     // step): the sources are looked up again.
     bool after_change = true;
+    // An input other than a source's switch may change there (the outdoor air, a point of a
+    // flow history, the first step): what a round or a chain holds as the same inputs step
+    // after step has to be looked up again.
+    bool inputs_change = true;
     // When the next input changes (a switch, a point of a history): a block of steps is
     // begun only where it would run long enough to pay for its rows.
     double next_change = 0;
