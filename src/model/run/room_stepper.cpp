@@ -819,17 +819,42 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
   return moved;
 }
 
-bool RoomStepper::ContinuesBlock(const State& run, const Step& step) const {
+bool RoomStepper::ContinuesBlock(const State& run, const Step& step) {
   const Block& block = *block_;
   // A chained step takes the rows of its length's namesakes (StepCache::Rows), and its own
   // length for the rest, as a step taken alone does.
   const bool same_length =
       block.chained ? SameStep(step.length, block.dt) : step.length == block.dt;
-  if (!block.active || step.after_change || !same_length ||
-      !(step.regular || cache_.KnowsCut(step.length)))
-    return false;
   // The layers and showers are the block's own.
-  return SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing);
+  if (!block.active || !same_length || !(step.regular || cache_.KnowsCut(step.length)) ||
+      !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
+    return false;
+  if (!step.after_change) return true;
+  // Where only sources of time alone switch, no source began anew and nothing else changed
+  // (what CarriesChainOn looks at, which a source on and off every step would have it look at
+  // every step): a layer emptied is left to the step taken alone.
+  const int np = PollutantCount(run.building.Scenario);
+  if (!block.chained || !block.in_time || Lasting(step, block.dt) || HasFastLayer(np)) return false;
+  std::array<std::array<uint64_t, 2>, kMaxPollutants> on{};
+  step_sources_.LayersOnBy(
+      [&](std::size_t i, int p) {
+        return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
+      },
+      on);
+  return on == block.layers_on && SwitchesOnlyInTime(run, step);
+}
+
+bool RoomStepper::SwitchesOnlyInTime(const State& run, const Step& step) {
+  // (The round's or the chain's steps hold the inputs they began with, less the sources of
+  // time alone, and any other switch may reset a source's states.)
+  if (step.inputs_change || !step_sources_.SwitchesOnlyInTime(step.start)) return false;
+  step_sources_.Schedule(step.start, step.step_size, run.arrays.conc, run.sources);
+  return step_sources_.Limit(step.start, step.length, run.arrays.room_conc, run.sources) ==
+         step.length;
+}
+
+bool RoomStepper::Lasting(const Step& step, double dt) const {
+  return step.next_change - step.start >= kLastingBlocks * kBlockSteps * dt;
 }
 
 void RoomStepper::BeginBlockAt(const BuildingRecord& building, const BlockRows& rows) {
@@ -1168,8 +1193,7 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
   const Block& block = *block_;
   const int np = PollutantCount(run.building.Scenario);
   // A step taken alone here would begin a chain of its own, not a block of long rows.
-  const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * block.dt;
-  if (lasting || !SameStep(step.length, block.dt) ||
+  if (Lasting(step, block.dt) || !SameStep(step.length, block.dt) ||
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing) ||
       HasFastLayer(np))
     return false;
@@ -1534,13 +1558,7 @@ bool RoomStepper::RoundGoesOn(const State& run, const Step& step) {
   if (!SameStep(step.length, block.dt) || !(step.regular || cache_.KnowsCut(step.length)) ||
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
     return false;
-  if (!step.after_change) return true;
-  // Any other switch may reset a source's states, which stand in the round's rows alone; the
-  // round's steps hold the inputs of the chain it began in, less the sources of time alone.
-  if (step.inputs_change || !step_sources_.SwitchesOnlyInTime(step.start)) return false;
-  step_sources_.Schedule(step.start, step.step_size, run.arrays.conc, run.sources);
-  return step_sources_.Limit(step.start, step.length, run.arrays.room_conc, run.sources) ==
-         step.length;
+  return !step.after_change || SwitchesOnlyInTime(run, step);
 }
 
 bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& in_time_emitted) {
@@ -1839,9 +1857,8 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   // meeting for little.
   // Steps cut to one length again and again (a cycle shorter than the step) go on in a chain
   // of their own.
-  const bool lasting = step.next_change - step.start >= kLastingBlocks * kBlockSteps * sol.dt;
   if ((regular || sol.by_rows) && events.empty() && !turned && sol.inputs.steady)
-    StartBlock(building, sol, !lasting || !regular);
+    StartBlock(building, sol, !Lasting(step, sol.dt) || !regular);
   return outcome;
 }
 

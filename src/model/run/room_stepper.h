@@ -121,7 +121,15 @@ class RoomStepper {
 
   // Blocks of steps (step_system.h).
   struct Block;
-  bool ContinuesBlock(const State& run, const Step& step) const;
+  // Whether the step in hand goes on with the block: one of its length and flows, where no
+  // input changes, or, in a chain that looks up the sources of time alone at every step,
+  // where only those switch and the chain would carry on (CarriesChainOn) if ended there.
+  bool ContinuesBlock(const State& run, const Step& step);
+  // Whether only sources of time alone switch at the step's start (which a chained or a
+  // round's step looks up itself), the step not cut by the sources: Schedule is then made.
+  bool SwitchesOnlyInTime(const State& run, const Step& step);
+  // Whether the inputs stay as they are long enough for a block of long rows from the step.
+  bool Lasting(const Step& step, double dt) const;
   // The block's next step, or nothing where something would change its system within it.
   std::optional<Outcome> BlockStep(const State& run, double t);
   // Sets the polynomial inputs of the block's states to what they are over the step from t,
