@@ -45,6 +45,22 @@ uint64_t RatesKey(const SquareMatrix& m, std::size_t& nonzero, std::vector<int>*
   return hash;
 }
 
+// Gives each lane of `rows` the lane from[p] holds (its own where from[p] is p).
+void ShareLanes(LaneVector& rows, const std::array<int, kMaxPollutants>& from) {
+  for (Lanes& lanes : rows) {
+    const Lanes own = lanes;
+    for (int p = 0; p < kMaxPollutants; ++p) lanes[p] = own[from[p]];
+  }
+}
+
+// For each lane, the pollutant whose rows it takes: the first with the same rates in `system`
+// (itself past the run's pollutants, whose lanes hold zeros).
+std::array<int, kMaxPollutants> SharedFrom(const StepCache::System& system, int pollutants) {
+  std::array<int, kMaxPollutants> from{};
+  for (int p = 0; p < kMaxPollutants; ++p) from[p] = p < pollutants ? system.same_as[p] : p;
+  return from;
+}
+
 // The step matrices among `kept` for the step dt, or null.
 const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   for (const StepRows& rows : kept)
@@ -390,14 +406,13 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.integrals.assign(static_cast<std::size_t>(layout.rooms) * cells, Lanes{});
   rows.mode_decay.assign(layout.modes.size(), PerPollutant<double>{});
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
+  // Pollutants sharing rates take the rows of the first of them.
+  const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
   for (int p = 0; p < pollutants; ++p) {
-    // Pollutants sharing rates take the rows of the first of them.
-    if (const int from = system.same_as[p]; from < p) {
-      for (Lanes& lanes : rows.ends) lanes[p] = lanes[from];
-      for (Lanes& lanes : rows.integrals) lanes[p] = lanes[from];
+    if (from[p] != p) {
       for (std::size_t m = 0; m < layout.modes.size(); ++m) {
-        rows.mode_decay[m][p] = rows.mode_decay[m][from];
-        rows.mode_integral[m][p] = rows.mode_integral[m][from];
+        rows.mode_decay[m][p] = rows.mode_decay[m][from[p]];
+        rows.mode_integral[m][p] = rows.mode_integral[m][from[p]];
       }
       continue;
     }
@@ -410,6 +425,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
       rows.mode_integral[m][p] = own.mode_integral[m];
     }
   }
+  ShareLanes(rows.ends, from);
+  ShareLanes(rows.integrals, from);
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
   for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
     const auto row = std::span(rows.ends).subspan(i * cells, cells);
@@ -521,11 +538,14 @@ std::vector<int> ReleasingOf(const StateLayout& layout, int pollutants, const Sy
 // Keeps the columns of out's rows that some row reads, less those never_read, as out.live;
 // `columns` is how many the rows hold.
 void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read) {
-  std::vector<bool> read(columns, false);
+  std::vector<char> read(columns, 0);
+  // (A column read in some row needs no more looks.)
   const auto mark = [&](const LaneVector& rows) {
-    for (std::size_t at = 0; at < rows.size(); ++at)
-      for (float x : rows[at])
-        if (x != 0) read[at % columns] = true;
+    for (std::size_t row = 0; row < rows.size(); row += columns)
+      for (std::size_t c = 0; c < columns; ++c)
+        if (read[c] == 0)
+          read[c] = static_cast<char>(std::any_of(rows[row + c].begin(), rows[row + c].end(),
+                                                  [](float x) { return x != 0; }));
   };
   mark(out.steps);
   mark(out.block_end);
@@ -628,13 +648,9 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     e[static_cast<std::size_t>(layout.LayerIndex(i))] = 1;
     start.push_back(e);
   }
+  const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
   for (int p = 0; p < pollutants; ++p) {
-    const int from = system.same_as[p];
-    if (from != p) {
-      for (Lanes& lanes : out.steps) lanes[p] = lanes[from];
-      for (Lanes& lanes : out.block_end) lanes[p] = lanes[from];
-      continue;
-    }
+    if (from[p] != p) continue;
     const StepMatrices& m = Matrices(system, p, dt);
     std::vector<std::vector<double>> rows = start;
     for (int j = 1; j <= kBlockSteps; ++j) {
@@ -661,6 +677,8 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
         out.block_end[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(c)][p] =
             static_cast<float>(whole(i, c) - (i == c ? 1.0 : 0.0));
   }
+  ShareLanes(out.steps, from);
+  ShareLanes(out.block_end, from);
   // A power above the constant of a room without a cubic input is 0 in every state a block
   // starts from.
   std::vector<bool> never_read(columns, false);
@@ -705,36 +723,37 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   const std::size_t columns = one + 1;
   out.steps.assign(static_cast<std::size_t>(count * out.per_step) * columns, Lanes{});
   out.block_end.assign(static_cast<std::size_t>(coupled) * columns, Lanes{});
-  // What each row of a step sums: a state, or the sinks or layers weighted.
-  std::vector<std::vector<double>> sums;
-  const auto unit = [&](int state) {
-    std::vector<double> e(one, 0.0);
-    e[static_cast<std::size_t>(state)] = 1;
-    return e;
+  // What each row of a step sums: a state, or the sinks or layers weighted (the states with
+  // a weight, in order).
+  using Sum = std::vector<std::pair<int, double>>;
+  std::vector<Sum> sums;
+  const auto unit = [](int state) { return Sum{{state, 1.0}}; };
+  const auto weighted = [](const std::vector<double>& weights) {
+    Sum sum;
+    for (std::size_t k = 0; k < weights.size(); ++k)
+      if (weights[k] != 0) sum.emplace_back(static_cast<int>(k), weights[k]);
+    return sum;
   };
   for (int r = 0; r < n; ++r) sums.push_back(unit(r));
-  BlockWeights weights = WeightsOf(building.Scenario, layout, one);
-  sums.push_back(std::move(weights.sinks));
-  sums.push_back(std::move(weights.layers));
+  const BlockWeights weights = WeightsOf(building.Scenario, layout, one);
+  sums.push_back(weighted(weights.sinks));
+  sums.push_back(weighted(weights.layers));
   for (int layer : out.releasing) sums.push_back(unit(layout.LayerIndex(layer)));
   // The row at `at`, for pollutant p, of what `sum` adds up to since the round's start: from
   // the states there (m less the identity, where the pollutant has rows of its own) and from
   // the inputs (c).
-  const auto put = [&](Lanes* at, const std::vector<double>& sum, const SquareMatrix& m,
+  const auto put = [&](Lanes* at, const Sum& sum, const SquareMatrix& m,
                        const std::vector<double>& c, bool linear, int p) {
     double constant = 0;
+    for (const auto& [k, w] : sum) constant += w * c[static_cast<std::size_t>(k)];
+    at[one][p] = static_cast<float>(constant);
+    if (!linear) return;
     std::vector<double> change(one, 0.0);
-    for (int k = 0; k < size; ++k) {
-      const double w = sum[static_cast<std::size_t>(k)];
-      if (w == 0) continue;
-      constant += w * c[static_cast<std::size_t>(k)];
-      if (!linear) continue;
+    for (const auto& [k, w] : sum) {
       AddMultiple(change, w, m.Row(k));
       change[static_cast<std::size_t>(k)] -= w;
     }
-    at[one][p] = static_cast<float>(constant);
-    if (linear)
-      for (std::size_t col = 0; col < one; ++col) at[col][p] = static_cast<float>(change[col]);
+    for (std::size_t col = 0; col < one; ++col) at[col][p] = static_cast<float>(change[col]);
   };
   struct Made {
     const System* system;
@@ -742,17 +761,16 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     StepMatrices matrices;
   };
   std::vector<Made> made;
-  for (int p = 0; p < pollutants; ++p) {
-    // Pollutants with the same rates in every system of the round share the rows of the
-    // states; what their inputs add is their own.
-    int from = steps[0].system->same_as[p];
-    for (const RoundStep& step : steps)
-      if (step.system->same_as[p] != from) from = p;
-    const bool linear = from == p;
-    if (!linear) {
-      for (Lanes& lanes : out.steps) lanes[p] = lanes[from];
-      for (Lanes& lanes : out.block_end) lanes[p] = lanes[from];
-    }
+  // Pollutants with the same rates in every system of the round share the rows of the states
+  // (those of the first of them); what their inputs add is their own.
+  std::array<int, kMaxPollutants> from = SharedFrom(*steps[0].system, pollutants);
+  for (const RoundStep& step : steps) {
+    const std::array<int, kMaxPollutants> its = SharedFrom(*step.system, pollutants);
+    for (int p = 0; p < kMaxPollutants; ++p)
+      if (its[p] != from[p]) from[p] = p;
+  }
+  const auto work = [&](int p) {
+    const bool linear = from[p] == p;
     SquareMatrix m = SquareMatrix::Identity(size);
     SquareMatrix carried(size);
     std::vector<double> c(one, 0.0);
@@ -801,7 +819,14 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     }
     for (int i = 0; i < coupled; ++i)
       put(out.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);
-  }
+  };
+  for (int p = 0; p < pollutants; ++p)
+    if (from[p] == p) work(p);
+  // The shared rows in one pass; what the inputs add is written over them.
+  ShareLanes(out.steps, from);
+  ShareLanes(out.block_end, from);
+  for (int p = 0; p < pollutants; ++p)
+    if (from[p] != p) work(p);
   std::vector<bool> never_read(columns, false);
   KeepLiveColumns(out, columns, never_read);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
