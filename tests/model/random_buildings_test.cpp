@@ -373,6 +373,7 @@ TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) 
               100 * fine.record, 100 * coarse.record, 100 * std::max(fine.totals, coarse.totals));
 }
 
+// Case `index` of the random set of `seed`.
 Case Picked(unsigned seed, int index) {
   std::mt19937 rng(seed);
   for (int i = 0; i < index; ++i) RandomCase(rng, 30);
@@ -472,6 +473,9 @@ TEST_F(RandomBuildingsTest, ACycleOfSeveralStepsGoesOnInRounds) {
   ExpectWithin(std::move(c), 0.1F, "rounds", 1e-5, 1e-6);
 }
 
+// A room of `volume` m³ aired at `flow` m³/h whose mass-transfer layer (C0, k1 and M01 given,
+// of `size` m²) releases into it, and a decaying source that comes on at `on` for a burst: R0k
+// terms of `terms` (rate, k) mg/h.
 Case Burst(float volume, float flow, float size, std::array<float, 3> layer, float on,
            std::array<float, 4> terms) {
   Case c = OneRoomWithLayer("Burst", 13, 2, layer[0], layer[1], layer[2]);

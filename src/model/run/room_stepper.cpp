@@ -821,30 +821,32 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
 
 bool RoomStepper::ContinuesBlock(const State& run, const Step& step) {
   const Block& block = *block_;
-  // A chained step takes the rows of its length's namesakes (StepCache::Rows), and its own
-  // length for the rest, as a step taken alone does.
+  // A chained or a round's step takes the rows of its length's namesakes (StepCache::Rows),
+  // and its own length for the rest, as a step taken alone does.
   const bool same_length =
-      block.chained ? SameStep(step.length, block.dt) : step.length == block.dt;
+      block.chained || block.round ? SameStep(step.length, block.dt) : step.length == block.dt;
   // The layers and showers are the block's own.
   if (!block.active || !same_length || !(step.regular || cache_.KnowsCut(step.length)) ||
       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
     return false;
   if (!step.after_change) return true;
+  // A round's step makes a chained step's tests itself.
+  if (block.round) return GoesOnThroughSwitch(run, step);
   // Where only sources of time alone switch, no source began anew and nothing else changed
   // (what CarriesChainOn looks at, which a source on and off every step would have it look at
   // every step): a layer emptied is left to the step taken alone.
   const int np = PollutantCount(run.building.Scenario);
   if (!block.chained || !block.in_time || Lasting(step, block.dt) || HasFastLayer(np)) return false;
-  std::array<std::array<uint64_t, 2>, kMaxPollutants> on{};
+  decltype(block.layers_on) on{};
   step_sources_.LayersOnBy(
       [&](std::size_t i, int p) {
         return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
       },
       on);
-  return on == block.layers_on && SwitchesOnlyInTime(run, step);
+  return on == block.layers_on && GoesOnThroughSwitch(run, step);
 }
 
-bool RoomStepper::SwitchesOnlyInTime(const State& run, const Step& step) {
+bool RoomStepper::GoesOnThroughSwitch(const State& run, const Step& step) {
   // (The round's or the chain's steps hold the inputs they began with, less the sources of
   // time alone, and any other switch may reset a source's states.)
   if (step.inputs_change || !step_sources_.SwitchesOnlyInTime(step.start)) return false;
@@ -1553,14 +1555,6 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
   }
 }
 
-bool RoomStepper::RoundGoesOn(const State& run, const Step& step) {
-  const Block& block = *block_;
-  if (!SameStep(step.length, block.dt) || !(step.regular || cache_.KnowsCut(step.length)) ||
-      !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
-    return false;
-  return !step.after_change || SwitchesOnlyInTime(run, step);
-}
-
 bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& in_time_emitted) {
   Block& block = *block_;
   const int np = PollutantCount(run.building.Scenario);
@@ -1756,15 +1750,10 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
       outcome.status = StepStatus::NegativeLoss;
       return outcome;
     }
-  if (block_->active && block_->round) {
-    if (RoundGoesOn(run, step)) {
-      // (Lengths within the rounding of the times are one, as in a chain: the step is taken
-      // as long as it was asked for.)
-      block_->dt = step.length;
-      if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
-    }
-  } else if (ContinuesBlock(run, step)) {
-    if (block_->chained) block_->dt = step.length;
+  if (ContinuesBlock(run, step)) {
+    // (Lengths within the rounding of the times are one in a chain or a round: the step is
+    // taken as long as it was asked for.)
+    if (block_->chained || block_->round) block_->dt = step.length;
     if (const std::optional<Outcome> taken = BlockStep(run, step.start)) return *taken;
   }
   const bool chained = block_->active && (block_->chained || block_->round);

@@ -122,12 +122,14 @@ class RoomStepper {
   // Blocks of steps (step_system.h).
   struct Block;
   // Whether the step in hand goes on with the block: one of its length and flows, where no
-  // input changes, or, in a chain that looks up the sources of time alone at every step,
-  // where only those switch and the chain would carry on (CarriesChainOn) if ended there.
+  // input changes, or, in a round or a chain that looks up the sources of time alone at every
+  // step, where only those switch (and the chain would carry on, CarriesChainOn, if ended
+  // there).
   bool ContinuesBlock(const State& run, const Step& step);
-  // Whether only sources of time alone switch at the step's start (which a chained or a
-  // round's step looks up itself), the step not cut by the sources: Schedule is then made.
-  bool SwitchesOnlyInTime(const State& run, const Step& step);
+  // Whether a round or a chain goes on through the switch at the step's start: only sources
+  // of time alone switch there (which its steps look up themselves), and none cuts the step.
+  // Schedule is then made.
+  bool GoesOnThroughSwitch(const State& run, const Step& step);
   // Whether the inputs stay as they are long enough for a block of long rows from the step.
   bool Lasting(const Step& step, double dt) const;
   // The block's next step, or nothing where something would change its system within it.
@@ -186,9 +188,6 @@ class RoomStepper {
   // Each step of a round still makes the tests a chained step makes; where one fails, the
   // states are worked out to the step's start and the chain takes the step.
   //
-  // Whether the step in hand goes on with the round: one of its length and flows, where only
-  // sources of time alone switch (Schedule is then made for it).
-  bool RoundGoesOn(const State& run, const Step& step);
   // The round's step from t: its inputs, its turns and its rooms' values, with the tests of a
   // chained step made; false, nothing turned, where one fails.
   bool RoundValues(const State& run, double t, PerPollutant<double>& in_time_emitted);
