@@ -904,13 +904,9 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   block.modes = sol.mode_ends;
   SetLayerChecks(building);
   block.round = false;
-  chain_logged_ = 0;
-  chain_alike_.fill(0);
   if (chained) {
+    BeginChain();
     // The states where the step just taken left them, as the next step takes them up.
-    block.steps = 0;
-    block.chained_steps = 0;
-    block.turning_steps = 0;
     block.state = lanes_;
     // (The commit sets what the sinks hold to what the step's own commit set.)
     PerPollutant<double> given_already{};
@@ -927,12 +923,7 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
     PerPollutant<double> given_already{};
     CommitChainedStates(building, given_already);
     SetModeStates();
-    if (!BeginStretch(building, rows_of_block, sol.t0 + sol.dt)) {
-      block.chained = true;
-      block.steps = 0;
-      block.chained_steps = 0;
-      block.turning_steps = 0;
-    }
+    if (!BeginStretch(building, rows_of_block, sol.t0 + sol.dt)) BeginChain();
     return;
   }
   BeginBlockAt(building, rows_of_block);
@@ -1613,6 +1604,11 @@ void RoomStepper::LeaveRound(const BuildingRecord& building) {
   SetModeStates();
   block.round = false;
   block.round_rows.reset();
+  BeginChain();
+}
+
+void RoomStepper::BeginChain() {
+  Block& block = *block_;
   block.chained = true;
   block.steps = 0;
   block.chained_steps = 0;
@@ -1628,7 +1624,7 @@ void RoomStepper::LogChainedStep(const BuildingRecord& building) {
   StepCache::RoundStep& logged = chain_log_[chain_next_];
   logged.system = block.system;
   const auto inputs = block.state.begin() + layout_.InputIndex(0, 1);
-  logged.inputs.assign(inputs, inputs + (layout_.degree + 1) * layout_.rooms);
+  logged.inputs.assign(inputs, inputs + layout_.Inputs());
   logged.turns = chain_turns_;
   chain_next_ = (chain_next_ + 1) % kLogged;
   chain_logged_ = std::min(chain_logged_ + 1, kLogged);

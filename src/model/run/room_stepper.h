@@ -194,6 +194,8 @@ class RoomStepper {
   // The coupled states at the start of the round's step in hand, by the steps' own rows; the
   // block goes on as a chain from there.
   void LeaveRound(const BuildingRecord& building);
+  // The block goes on as a chain from its states as they stand, with no chained step logged.
+  void BeginChain();
   // Logs the chained step just taken, and begins a round where the last steps repeat.
   void LogChainedStep(const BuildingRecord& building);
   // The sinks and the exchanging layers where the block's states stand.

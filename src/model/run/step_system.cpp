@@ -664,8 +664,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
       }
       for (std::size_t k = 0; k < rows.size(); ++k) {
         rows[k] = RowTimesMatrix(rows[k], m.phi);
-        const std::size_t row =
-            k < static_cast<std::size_t>(n) ? k : k + static_cast<std::size_t>(n);
+        const std::size_t row = BlockRows::SumRow(n, k);
         for (std::size_t c = 0; c < columns; ++c)
           at[row * columns + c][p] = static_cast<float>(rows[k][c] - start[k][c]);
       }
@@ -711,7 +710,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   const int size = layout.Size();
   const int n = layout.rooms;
   const int coupled = layout.Coupled();
-  const int inputs = (layout.degree + 1) * n;
+  const int inputs = layout.Inputs();
   const int count = static_cast<int>(steps.size());
   std::vector<const System*> systems;
   for (const RoundStep& step : steps) systems.push_back(step.system.get());
@@ -811,11 +810,8 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
             std::inner_product(c.begin(), c.end(), phi.Row(i).begin(), 0.0);
       c = std::move(next);
       if (linear) CarryRound(phi, layout, m, carried);
-      for (std::size_t k = 0; k < sums.size(); ++k) {
-        const std::size_t row =
-            k < static_cast<std::size_t>(n) ? k : k + static_cast<std::size_t>(n);
-        put(at + row * columns, sums[k], m, c, linear, p);
-      }
+      for (std::size_t k = 0; k < sums.size(); ++k)
+        put(at + BlockRows::SumRow(n, k) * columns, sums[k], m, c, linear, p);
     }
     for (int i = 0; i < coupled; ++i)
       put(out.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);

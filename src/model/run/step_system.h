@@ -58,7 +58,8 @@ struct StateLayout {
   int LayerIndex(int i) const { return rooms + static_cast<int>(sinks.size()) + i; }
   int Coupled() const { return rooms + static_cast<int>(sinks.size() + layers.size()); }
   int InputIndex(int power, int room) const { return Coupled() + power * rooms + room - 1; }
-  int ModeIndex(int i) const { return Coupled() + (degree + 1) * rooms + i; }
+  int Inputs() const { return (degree + 1) * rooms; }  // the polynomial inputs' states
+  int ModeIndex(int i) const { return Coupled() + Inputs() + i; }
   int Size() const { return ModeIndex(static_cast<int>(modes.size())); }
 };
 
@@ -156,6 +157,12 @@ struct BlockRows {
   int SinkTotal(int rooms) const { return 2 * rooms; }
   int LayerTotal(int rooms) const { return 2 * rooms + 1; }
   int Releasing(int rooms, int k) const { return 2 * rooms + 2 + k; }
+  // The row of the k-th of the sums a step's rows follow from step to step, in the order of
+  // the rows less the rooms' integrals: the rooms, the sinks, the layers, the releasing layers.
+  static std::size_t SumRow(int rooms, std::size_t k) {
+    const auto n = static_cast<std::size_t>(rooms);
+    return k < n ? k : k + n;
+  }
   const Lanes* Row(int step, int row) const {
     return steps.data() + (static_cast<std::size_t>(step - 1) * static_cast<std::size_t>(per_step) +
                            static_cast<std::size_t>(row)) *
