@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace quarn {
@@ -189,6 +192,27 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
       EXPECT_EQ(by_pick[static_cast<std::size_t>(i)][p], in_order[static_cast<std::size_t>(i)][p])
           << "row " << i << ", pollutant " << p;
   EXPECT_EQ(by_pick[1], PerPollutant<double>{});  // a row not picked is left as it was
+
+  // Rows whose lanes are all alike, kept as one float a column, give every lane the bits of
+  // the rows of lanes, -0 and all, in order and picked (11 rows: by fours, a pair and one).
+  std::vector<float> alike(kRows * kColumns);
+  for (std::size_t i = 0; i < alike.size(); ++i) {
+    alike[i] = i % 5 == 3 ? -0.0F : rows[i][0];
+    rows[i].fill(alike[i]);
+  }
+  RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
+  std::vector<PerPollutant<double>> from_alike(kRows);
+  RowsTimes(alike.data(), kRows, kColumns, z, from_alike.data());
+  std::vector<PerPollutant<double>> picked_alike(kRows);
+  PickedRowsTimes(alike.data(), picked, kColumns, z, picked_alike.data());
+  const auto bits = [](const PerPollutant<double>& v) {
+    return std::bit_cast<std::array<uint64_t, kMaxPollutants>>(v);
+  };
+  for (std::size_t i = 0; i < kRows; ++i) EXPECT_EQ(bits(from_alike[i]), bits(in_order[i])) << i;
+  for (const int i : picked)
+    EXPECT_EQ(bits(picked_alike[static_cast<std::size_t>(i)]),
+              bits(in_order[static_cast<std::size_t>(i)]))
+        << i;
 }
 
 }  // namespace

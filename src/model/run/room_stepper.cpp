@@ -484,16 +484,23 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     else
       sol.ends[static_cast<std::size_t>(i)].fill(0);
   }
-  PickedRowsTimes(rows.ends.data(), moving, columns, z, sol.ends.data());
+  if (rows.alike_ends.empty())
+    PickedRowsTimes(rows.ends.data(), moving, columns, z, sol.ends.data());
+  else
+    PickedRowsTimes(rows.alike_ends.data(), moving, columns, z, sol.ends.data());
   for (std::size_t k = 0; k < released.size(); ++k)
     released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
   // Every lane: those past the run's pollutants hold zeros in z.
   for (const int i : picked)
     for (int p = 0; p < kMaxPollutants; ++p)
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
-  if (events == filter_may_fill_)
-    RowsTimes(rows.integrals.data(), static_cast<std::size_t>(layout_.rooms), columns, z,
-              sol.integrals.data());
+  if (events == filter_may_fill_) {
+    const auto rooms = static_cast<std::size_t>(layout_.rooms);
+    if (rows.alike_integrals.empty())
+      RowsTimes(rows.integrals.data(), rooms, columns, z, sol.integrals.data());
+    else
+      RowsTimes(rows.alike_integrals.data(), rooms, columns, z, sol.integrals.data());
+  }
 }
 
 void RoomStepper::CompleteSolution(Solution& sol) {
@@ -1423,8 +1430,13 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     // that begins it does not wait for them.
     if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
       const int share = block.chained_steps++ % kPrefetchShares;
-      PrefetchShare(next->ends, share);
-      PrefetchShare(next->integrals, share);
+      if (next->alike_ends.empty()) {
+        PrefetchShare(std::span<const Lanes>(next->ends), share);
+        PrefetchShare(std::span<const Lanes>(next->integrals), share);
+      } else {
+        PrefetchShare(std::span<const float>(next->alike_ends), share);
+        PrefetchShare(std::span<const float>(next->alike_integrals), share);
+      }
     }
   } else if (!block.round) {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <type_traits>
 
 namespace quarn {
 namespace {
@@ -22,29 +23,41 @@ Four LoadHalf(const Lanes& lanes, int half) {
   return v;
 }
 
-PerPollutant<double> RowTimesPlain(const Lanes* row, std::size_t columns, const Lanes* z) {
+// A row's cell times half the states' lanes. A row of one float a column holds what every
+// pollutant's lane of the column would: a scalar times a vector is its broadcast times it.
+Four TimesHalf(const Lanes& cell, int half, const Four& z) {
+  return LoadHalf(cell, half) * z;
+}
+Four TimesHalf(float cell, int /*half*/, const Four& z) {
+  return cell * z;
+}
+
+template <class Cell>
+PerPollutant<double> RowTimesPlain(const Cell* row, std::size_t columns, const Lanes* z) {
   PerPollutant<double> out;
   for (int half = 0; half < 2; ++half) {
     Four even = {};
     Four odd = {};
     std::size_t j = 0;
     for (; j + 2 <= columns; j += 2) {
-      even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
-      odd += LoadHalf(row[j + 1], half) * LoadHalf(z[j + 1], half);
+      even += TimesHalf(row[j], half, LoadHalf(z[j], half));
+      odd += TimesHalf(row[j + 1], half, LoadHalf(z[j + 1], half));
     }
-    if (j < columns) even += LoadHalf(row[j], half) * LoadHalf(z[j], half);
+    if (j < columns) even += TimesHalf(row[j], half, LoadHalf(z[j], half));
     const Four total = even + odd;
     for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
   }
   return out;
 }
 
-void RowsTimesPlain(const Lanes* rows, std::size_t count, std::size_t columns, const Lanes* z,
+template <class Cell>
+void RowsTimesPlain(const Cell* rows, std::size_t count, std::size_t columns, const Lanes* z,
                     PerPollutant<double>* out) {
   for (std::size_t i = 0; i < count; ++i) out[i] = RowTimesPlain(rows + i * columns, columns, z);
 }
 
-void PickedRowsTimesPlain(const Lanes* rows, std::span<const int> picked, std::size_t columns,
+template <class Cell>
+void PickedRowsTimesPlain(const Cell* rows, std::span<const int> picked, std::size_t columns,
                           const Lanes* z, PerPollutant<double>* out) {
   for (const int i : picked)
     out[i] = RowTimesPlain(rows + static_cast<std::size_t>(i) * columns, columns, z);
@@ -61,9 +74,11 @@ void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
   AddMultipleInto(y, a, x, n);
 }
 
-using RowsProduct = void (*)(const Lanes*, std::size_t, std::size_t, const Lanes*,
+template <class Cell>
+using RowsProduct = void (*)(const Cell*, std::size_t, std::size_t, const Lanes*,
                              PerPollutant<double>*);
-using PickedRowsProduct = void (*)(const Lanes*, std::span<const int>, std::size_t, const Lanes*,
+template <class Cell>
+using PickedRowsProduct = void (*)(const Cell*, std::span<const int>, std::size_t, const Lanes*,
                                    PerPollutant<double>*);
 using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
 
@@ -78,17 +93,26 @@ using Eight = float __attribute__((vector_size(32)));
   std::memcpy(&v, lanes.data(), sizeof v);
 }
 
+// A row's cell times the states' lanes, as TimesHalf.
+[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(const Lanes& cell, const Eight& z) {
+  Eight x;
+  LoadLanes(x, cell);
+  return x * z;
+}
+
+[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(float cell, const Eight& z) {
+  return cell * z;
+}
+
 // One row's two running sums.
 struct RowSums {
   Eight even = {};
   Eight odd = {};
-  [[gnu::always_inline]] void Add(const Lanes* row, std::size_t j, const Eight& z_even,
-                                  const Eight& z_odd) {
-    Eight x;
-    LoadLanes(x, row[j]);
-    even += x * z_even;
-    LoadLanes(x, row[j + 1]);
-    odd += x * z_odd;
+  template <class Cell>
+  [[gnu::target("avx"), gnu::always_inline]] void Add(const Cell* row, std::size_t j,
+                                                      const Eight& z_even, const Eight& z_odd) {
+    even += Times(row[j], z_even);
+    odd += Times(row[j + 1], z_odd);
   }
   void Total(PerPollutant<double>& out) const {
     const Eight total = even + odd;
@@ -96,13 +120,15 @@ struct RowSums {
   }
 };
 
-// Rows i to i + K - 1 (K of one or two), from row(i) into *out(i), at once: each pair of
-// columns' states is loaded once for both. Two rows at a time ran a year's steps a seventh
-// faster than four, as measured: four rows' streams and sums wait on each other.
+// Rows i to i + K - 1 (K of one, two or four), from row(i) into *out(i), at once: each pair
+// of columns' states is loaded once for all. Rows of lanes go two at a time, which ran a
+// year's steps a seventh faster than four, as measured: four rows' streams and sums wait on
+// each other. Rows of one float a column go four at a time: their bytes stay in the cache,
+// and what waits is each sum's addition, of which four rows keep eight going at once.
 template <std::size_t K, class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
     std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
-  std::array<const Lanes*, K> rows;
+  std::array<decltype(row(i)), K> rows;
   for (std::size_t k = 0; k < K; ++k) rows[k] = row(i + k);
   std::array<RowSums, K> sums{};
   Eight z_even;
@@ -111,15 +137,12 @@ template <std::size_t K, class Row, class Out>
   for (; j + 2 <= columns; j += 2) {
     LoadLanes(z_even, z[j]);
     LoadLanes(z_odd, z[j + 1]);
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd);
   }
   if (j < columns) {
     LoadLanes(z_even, z[j]);
-    for (std::size_t k = 0; k < K; ++k) {
-      Eight x;
-      LoadLanes(x, rows[k][j]);
-      sums[k].even += x * z_even;
-    }
+    for (std::size_t k = 0; k < K; ++k) sums[k].even += Times(rows[k][j], z_even);
   }
   for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out(i + k));
 }
@@ -129,18 +152,22 @@ template <class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
     std::size_t count, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
   std::size_t i = 0;
+  if constexpr (std::is_same_v<decltype(row(i)), const float*>)
+    for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, row, out);
   for (; i + 2 <= count; i += 2) SomeRowsTimesWide<2>(i, columns, z, row, out);
   if (i < count) SomeRowsTimesWide<1>(i, columns, z, row, out);
 }
 
-[[gnu::target("avx")]] void RowsTimesWide(const Lanes* rows, std::size_t count, std::size_t columns,
+template <class Cell>
+[[gnu::target("avx")]] void RowsTimesWide(const Cell* rows, std::size_t count, std::size_t columns,
                                           const Lanes* z, PerPollutant<double>* out) {
   RowsTimesWideBy(
       count, columns, z, [&](std::size_t i) { return rows + i * columns; },
       [&](std::size_t i) { return out + i; });
 }
 
-[[gnu::target("avx")]] void PickedRowsTimesWide(const Lanes* rows, std::span<const int> picked,
+template <class Cell>
+[[gnu::target("avx")]] void PickedRowsTimesWide(const Cell* rows, std::span<const int> picked,
                                                 std::size_t columns, const Lanes* z,
                                                 PerPollutant<double>* out) {
   RowsTimesWideBy(
@@ -155,16 +182,21 @@ template <class Row, class Out>
 
 // Every x86-64 processor has SSE2; the 256-bit registers only where it says so.
 const bool kHasWideRegisters = __builtin_cpu_supports("avx");
-const RowsProduct kRowsProduct = kHasWideRegisters ? RowsTimesWide : RowsTimesPlain;
-const PickedRowsProduct kPickedRowsProduct =
-    kHasWideRegisters ? PickedRowsTimesWide : PickedRowsTimesPlain;
+template <class Cell>
+const RowsProduct<Cell> kRowsProduct =
+    kHasWideRegisters ? RowsTimesWide<Cell> : RowsTimesPlain<Cell>;
+template <class Cell>
+const PickedRowsProduct<Cell> kPickedRowsProduct =
+    kHasWideRegisters ? PickedRowsTimesWide<Cell> : PickedRowsTimesPlain<Cell>;
 const AddMultipleKernel kAddMultiple = kHasWideRegisters ? AddMultipleWide : AddMultiplePlain;
 
 #else
 
 // Elsewhere the kernels of 128-bit vectors, the width of arm64's registers.
-const RowsProduct kRowsProduct = RowsTimesPlain;
-const PickedRowsProduct kPickedRowsProduct = PickedRowsTimesPlain;
+template <class Cell>
+const RowsProduct<Cell> kRowsProduct = RowsTimesPlain<Cell>;
+template <class Cell>
+const PickedRowsProduct<Cell> kPickedRowsProduct = PickedRowsTimesPlain<Cell>;
 const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 #endif
@@ -173,12 +205,22 @@ const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
                PerPollutant<double>* out) {
-  kRowsProduct(rows, count, columns, z.data(), out);
+  kRowsProduct<Lanes>(rows, count, columns, z.data(), out);
+}
+
+void RowsTimes(const float* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
+               PerPollutant<double>* out) {
+  kRowsProduct<float>(rows, count, columns, z.data(), out);
 }
 
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
-  kPickedRowsProduct(rows, picked, columns, z.data(), out);
+  kPickedRowsProduct<Lanes>(rows, picked, columns, z.data(), out);
+}
+
+void PickedRowsTimes(const float* rows, std::span<const int> picked, std::size_t columns,
+                     std::span<const Lanes> z, PerPollutant<double>* out) {
+  kPickedRowsProduct<float>(rows, picked, columns, z.data(), out);
 }
 
 PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z) {
@@ -189,15 +231,6 @@ PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<c
 
 void AddMultiple(std::span<double> y, double a, std::span<const double> x) {
   kAddMultiple(y.data(), a, x.data(), y.size());
-}
-
-void PrefetchShare(std::span<const Lanes> rows, int share) {
-  const auto* bytes = reinterpret_cast<const char*>(rows.data());
-  const std::size_t size = rows.size_bytes();
-  const std::size_t begin = size * static_cast<std::size_t>(share) / kPrefetchShares;
-  const std::size_t end = size * static_cast<std::size_t>(share + 1) / kPrefetchShares;
-  constexpr std::size_t kLine = 64;
-  for (std::size_t at = begin; at < end; at += kLine) __builtin_prefetch(bytes + at, 0, 2);
 }
 
 }  // namespace quarn

@@ -49,6 +49,13 @@ void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::s
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out);
 
+// The same products of rows whose pollutants' lanes are all alike, kept as one float a column:
+// an eighth of the bytes, and every lane gets the bits the rows of lanes would give it.
+void RowsTimes(const float* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
+               PerPollutant<double>* out);
+void PickedRowsTimes(const float* rows, std::span<const int> picked, std::size_t columns,
+                     std::span<const Lanes> z, PerPollutant<double>* out);
+
 // A row times the states z.
 PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z);
 
@@ -60,7 +67,15 @@ inline constexpr int kPrefetchShares = 8;
 
 // Share `share` of kPrefetchShares of the rows' bytes, into the second-level cache: a hint
 // that changes nothing the run computes.
-void PrefetchShare(std::span<const Lanes> rows, int share);
+template <class Cell>
+void PrefetchShare(std::span<const Cell> rows, int share) {
+  const auto* bytes = reinterpret_cast<const char*>(rows.data());
+  const std::size_t size = rows.size_bytes();
+  const std::size_t begin = size * static_cast<std::size_t>(share) / kPrefetchShares;
+  const std::size_t end = size * static_cast<std::size_t>(share + 1) / kPrefetchShares;
+  constexpr std::size_t kLine = 64;
+  for (std::size_t at = begin; at < end; at += kLine) __builtin_prefetch(bytes + at, 0, 2);
+}
 
 // Two pollutants' worth of doubles, and their comparisons' masks: what one register holds on
 // every 64-bit processor the program builds for.

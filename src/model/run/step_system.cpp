@@ -408,6 +408,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
   // Pollutants sharing rates take the rows of the first of them.
   const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
+  const bool alike =
+      std::all_of(from.begin(), from.begin() + pollutants, [](int p) { return p == 0; });
   for (int p = 0; p < pollutants; ++p) {
     if (from[p] != p) {
       for (std::size_t m = 0; m < layout.modes.size(); ++m) {
@@ -417,6 +419,10 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
       continue;
     }
     const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
+    if (alike) {
+      rows.alike_ends = own.ends;
+      rows.alike_integrals = own.integrals;
+    }
     for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
     for (std::size_t at = 0; at < own.integrals.size(); ++at)
       rows.integrals[at][p] = own.integrals[at];

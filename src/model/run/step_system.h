@@ -116,6 +116,11 @@ struct StepRows {
   int columns = 0;
   LaneVector ends;       // Coupled() rows
   LaneVector integrals;  // rooms rows
+  // Where every pollutant of the run goes by the same rates, the same rows as one float a
+  // column (empty otherwise): a chained step reads an eighth of the bytes, which keeps the
+  // rows of the systems it passes through in the cache.
+  std::vector<float> alike_ends;
+  std::vector<float> alike_integrals;
   // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
   // (a layer 1 that releases in no pollutant) stays as it is.
   std::vector<uint8_t> still;
