@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quarn {
@@ -193,26 +194,41 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
           << "row " << i << ", pollutant " << p;
   EXPECT_EQ(by_pick[1], PerPollutant<double>{});  // a row not picked is left as it was
 
-  // Rows whose lanes are all alike, kept as one float a column, give every lane the bits of
-  // the rows of lanes, -0 and all, in order and picked (11 rows: by fours, a pair and one).
-  std::vector<float> alike(kRows * kColumns);
-  for (std::size_t i = 0; i < alike.size(); ++i) {
-    alike[i] = i % 5 == 3 ? -0.0F : rows[i][0];
-    rows[i].fill(alike[i]);
-  }
-  RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
-  std::vector<PerPollutant<double>> from_alike(kRows);
-  RowsTimes(alike.data(), kRows, kColumns, z, from_alike.data());
-  std::vector<PerPollutant<double>> picked_alike(kRows);
-  PickedRowsTimes(alike.data(), picked, kColumns, z, picked_alike.data());
+  // Rows kept as one float a column for each of one or two sets of lanes give every lane the
+  // bits of the rows of lanes, in order and picked (11 rows: by fours, a pair and one).
   const auto bits = [](const PerPollutant<double>& v) {
     return std::bit_cast<std::array<uint64_t, kMaxPollutants>>(v);
   };
-  for (std::size_t i = 0; i < kRows; ++i) EXPECT_EQ(bits(from_alike[i]), bits(in_order[i])) << i;
-  for (const int i : picked)
-    EXPECT_EQ(bits(picked_alike[static_cast<std::size_t>(i)]),
-              bits(in_order[static_cast<std::size_t>(i)]))
-        << i;
+  for (const int sets : {1, 2}) {
+    SetRows by_set;
+    for (const int p : {1, 4, 6}) by_set.second[static_cast<std::size_t>(p)] = sets == 2 ? -1 : 0;
+    std::vector<float> cells(kRows * kColumns * static_cast<std::size_t>(sets));
+    for (std::size_t at = 0; at < cells.size(); ++at)
+      cells[at] = at % 10 >= 6 ? -0.0F : std::cos(static_cast<float>(at));
+    // (Lane by lane: gcc 12 at -O2 misreads the cells for a lane's set picked inside a loop
+    // over the lanes.)
+    for (int p = 0; p < kMaxPollutants; ++p) {
+      const std::size_t set = by_set.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0;
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][p] = cells[i * static_cast<std::size_t>(sets) + set];
+    }
+    // Two sets' floats side by side are the bits of a double.
+    std::vector<double> pairs(sets == 2 ? rows.size() : 0);
+    std::memcpy(pairs.data(), cells.data(), pairs.size() * sizeof(double));
+    by_set.one = sets == 1 ? cells.data() : nullptr;
+    by_set.two = sets == 2 ? pairs.data() : nullptr;
+    RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
+    std::vector<PerPollutant<double>> from_sets(kRows);
+    RowsTimes(by_set, kRows, kColumns, z, from_sets.data());
+    std::vector<PerPollutant<double>> picked_sets(kRows);
+    PickedRowsTimes(by_set, picked, kColumns, z, picked_sets.data());
+    for (std::size_t i = 0; i < kRows; ++i)
+      EXPECT_EQ(bits(from_sets[i]), bits(in_order[i])) << sets << " sets, row " << i;
+    for (const int i : picked)
+      EXPECT_EQ(bits(picked_sets[static_cast<std::size_t>(i)]),
+                bits(in_order[static_cast<std::size_t>(i)]))
+          << sets << " sets, row " << i;
+  }
 }
 
 }  // namespace

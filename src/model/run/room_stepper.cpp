@@ -484,10 +484,10 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     else
       sol.ends[static_cast<std::size_t>(i)].fill(0);
   }
-  if (rows.alike_ends.empty())
+  if (rows.sets == 0)
     PickedRowsTimes(rows.ends.data(), moving, columns, z, sol.ends.data());
   else
-    PickedRowsTimes(rows.alike_ends.data(), moving, columns, z, sol.ends.data());
+    PickedRowsTimes(rows.View(rows.ends_by_set), moving, columns, z, sol.ends.data());
   for (std::size_t k = 0; k < released.size(); ++k)
     released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
   // Every lane: those past the run's pollutants hold zeros in z.
@@ -496,10 +496,10 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
   if (events == filter_may_fill_) {
     const auto rooms = static_cast<std::size_t>(layout_.rooms);
-    if (rows.alike_integrals.empty())
+    if (rows.sets == 0)
       RowsTimes(rows.integrals.data(), rooms, columns, z, sol.integrals.data());
     else
-      RowsTimes(rows.alike_integrals.data(), rooms, columns, z, sol.integrals.data());
+      RowsTimes(rows.View(rows.integrals_by_set), rooms, columns, z, sol.integrals.data());
   }
 }
 
@@ -1430,12 +1430,14 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     // that begins it does not wait for them.
     if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
       const int share = block.chained_steps++ % kPrefetchShares;
-      if (next->alike_ends.empty()) {
+      if (next->sets == 0) {
         PrefetchShare(std::span<const Lanes>(next->ends), share);
         PrefetchShare(std::span<const Lanes>(next->integrals), share);
       } else {
-        PrefetchShare(std::span<const float>(next->alike_ends), share);
-        PrefetchShare(std::span<const float>(next->alike_integrals), share);
+        PrefetchShare(std::span<const float>(next->ends_by_set.one), share);
+        PrefetchShare(std::span<const double>(next->ends_by_set.two), share);
+        PrefetchShare(std::span<const float>(next->integrals_by_set.one), share);
+        PrefetchShare(std::span<const double>(next->integrals_by_set.two), share);
       }
     }
   } else if (!block.round) {

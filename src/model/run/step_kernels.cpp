@@ -23,27 +23,40 @@ Four LoadHalf(const Lanes& lanes, int half) {
   return v;
 }
 
-// A row's cell times half the states' lanes. A row of one float a column holds what every
-// pollutant's lane of the column would: a scalar times a vector is its broadcast times it.
-Four TimesHalf(const Lanes& cell, int half, const Four& z) {
+static_assert(sizeof(double) == 2 * sizeof(float));
+
+using FourMask = int32_t __attribute__((vector_size(16)));
+
+// A row's cell times half the states' lanes. A cell of one float holds what every lane of the
+// column would (a scalar times a vector is its broadcast times it); of two, each lane takes
+// its set's, whose product it keeps.
+Four TimesHalf(const Lanes& cell, int half, const Four& z, const SetRows& /*sets*/) {
   return LoadHalf(cell, half) * z;
 }
-Four TimesHalf(float cell, int /*half*/, const Four& z) {
+Four TimesHalf(float cell, int /*half*/, const Four& z, const SetRows& /*sets*/) {
   return cell * z;
+}
+Four TimesHalf(double cell, int half, const Four& z, const SetRows& sets) {
+  std::array<float, 2> pair;
+  std::memcpy(pair.data(), &cell, sizeof pair);
+  FourMask second;
+  std::memcpy(&second, sets.second.data() + 4 * half, sizeof second);
+  return second != 0 ? pair[1] * z : pair[0] * z;
 }
 
 template <class Cell>
-PerPollutant<double> RowTimesPlain(const Cell* row, std::size_t columns, const Lanes* z) {
+PerPollutant<double> RowTimesPlain(const Cell* row, std::size_t columns, const Lanes* z,
+                                   const SetRows& sets) {
   PerPollutant<double> out;
   for (int half = 0; half < 2; ++half) {
     Four even = {};
     Four odd = {};
     std::size_t j = 0;
     for (; j + 2 <= columns; j += 2) {
-      even += TimesHalf(row[j], half, LoadHalf(z[j], half));
-      odd += TimesHalf(row[j + 1], half, LoadHalf(z[j + 1], half));
+      even += TimesHalf(row[j], half, LoadHalf(z[j], half), sets);
+      odd += TimesHalf(row[j + 1], half, LoadHalf(z[j + 1], half), sets);
     }
-    if (j < columns) even += TimesHalf(row[j], half, LoadHalf(z[j], half));
+    if (j < columns) even += TimesHalf(row[j], half, LoadHalf(z[j], half), sets);
     const Four total = even + odd;
     for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
   }
@@ -52,15 +65,16 @@ PerPollutant<double> RowTimesPlain(const Cell* row, std::size_t columns, const L
 
 template <class Cell>
 void RowsTimesPlain(const Cell* rows, std::size_t count, std::size_t columns, const Lanes* z,
-                    PerPollutant<double>* out) {
-  for (std::size_t i = 0; i < count; ++i) out[i] = RowTimesPlain(rows + i * columns, columns, z);
+                    const SetRows& sets, PerPollutant<double>* out) {
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = RowTimesPlain(rows + i * columns, columns, z, sets);
 }
 
 template <class Cell>
 void PickedRowsTimesPlain(const Cell* rows, std::span<const int> picked, std::size_t columns,
-                          const Lanes* z, PerPollutant<double>* out) {
+                          const Lanes* z, const SetRows& sets, PerPollutant<double>* out) {
   for (const int i : picked)
-    out[i] = RowTimesPlain(rows + static_cast<std::size_t>(i) * columns, columns, z);
+    out[i] = RowTimesPlain(rows + static_cast<std::size_t>(i) * columns, columns, z, sets);
 }
 
 // y += a x with two or four doubles at once: element by element, so every width gives the
@@ -75,11 +89,11 @@ void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
 }
 
 template <class Cell>
-using RowsProduct = void (*)(const Cell*, std::size_t, std::size_t, const Lanes*,
+using RowsProduct = void (*)(const Cell*, std::size_t, std::size_t, const Lanes*, const SetRows&,
                              PerPollutant<double>*);
 template <class Cell>
 using PickedRowsProduct = void (*)(const Cell*, std::span<const int>, std::size_t, const Lanes*,
-                                   PerPollutant<double>*);
+                                   const SetRows&, PerPollutant<double>*);
 using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
 
 #if defined(__x86_64__)
@@ -93,15 +107,31 @@ using Eight = float __attribute__((vector_size(32)));
   std::memcpy(&v, lanes.data(), sizeof v);
 }
 
-// A row's cell times the states' lanes, as TimesHalf.
-[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(const Lanes& cell, const Eight& z) {
+using EightIndex = int32_t __attribute__((vector_size(32)));
+
+// A row's cell times the states' lanes, as TimesHalf; the control picks each lane's float of
+// a cell of two (0 the first, 1 the second, within each half of the vector).
+[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(const Lanes& cell, const Eight& z,
+                                                              const EightIndex& /*control*/) {
   Eight x;
   LoadLanes(x, cell);
   return x * z;
 }
 
-[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(float cell, const Eight& z) {
+[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(float cell, const Eight& z,
+                                                              const EightIndex& /*control*/) {
   return cell * z;
+}
+
+[[gnu::target("avx"), gnu::always_inline]] inline Eight Times(const double& cell, const Eight& z,
+                                                              const EightIndex& control) {
+  // The pair in every quarter of the vector, straight from the row (a vector built from its
+  // floats went through the stack), then each lane's float of it.
+  using FourPairs = double __attribute__((vector_size(32)));
+  const FourPairs pairs = {cell, cell, cell, cell};
+  Eight x;
+  std::memcpy(&x, &pairs, sizeof x);
+  return __builtin_ia32_vpermilvarps256(x, control) * z;
 }
 
 // One row's two running sums.
@@ -110,9 +140,10 @@ struct RowSums {
   Eight odd = {};
   template <class Cell>
   [[gnu::target("avx"), gnu::always_inline]] void Add(const Cell* row, std::size_t j,
-                                                      const Eight& z_even, const Eight& z_odd) {
-    even += Times(row[j], z_even);
-    odd += Times(row[j + 1], z_odd);
+                                                      const Eight& z_even, const Eight& z_odd,
+                                                      const EightIndex& control) {
+    even += Times(row[j], z_even, control);
+    odd += Times(row[j + 1], z_odd, control);
   }
   void Total(PerPollutant<double>& out) const {
     const Eight total = even + odd;
@@ -127,7 +158,8 @@ struct RowSums {
 // and what waits is each sum's addition, of which four rows keep eight going at once.
 template <std::size_t K, class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
-    std::size_t i, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
+    std::size_t i, std::size_t columns, const Lanes* z, const EightIndex& control, const Row& row,
+    const Out& out) {
   std::array<decltype(row(i)), K> rows;
   for (std::size_t k = 0; k < K; ++k) rows[k] = row(i + k);
   std::array<RowSums, K> sums{};
@@ -138,11 +170,11 @@ template <std::size_t K, class Row, class Out>
     LoadLanes(z_even, z[j]);
     LoadLanes(z_odd, z[j + 1]);
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd);
+    for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd, control);
   }
   if (j < columns) {
     LoadLanes(z_even, z[j]);
-    for (std::size_t k = 0; k < K; ++k) sums[k].even += Times(rows[k][j], z_even);
+    for (std::size_t k = 0; k < K; ++k) sums[k].even += Times(rows[k][j], z_even, control);
   }
   for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out(i + k));
 }
@@ -150,28 +182,33 @@ template <std::size_t K, class Row, class Out>
 // Rows i (of `count`, two at a time) from row(i) into *out(i).
 template <class Row, class Out>
 [[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
-    std::size_t count, std::size_t columns, const Lanes* z, const Row& row, const Out& out) {
+    std::size_t count, std::size_t columns, const Lanes* z, const SetRows& sets, const Row& row,
+    const Out& out) {
+  EightIndex control;
+  std::memcpy(&control, sets.second.data(), sizeof control);
+  control &= 1;
   std::size_t i = 0;
-  if constexpr (std::is_same_v<decltype(row(i)), const float*>)
-    for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, row, out);
-  for (; i + 2 <= count; i += 2) SomeRowsTimesWide<2>(i, columns, z, row, out);
-  if (i < count) SomeRowsTimesWide<1>(i, columns, z, row, out);
+  if constexpr (!std::is_same_v<decltype(row(i)), const Lanes*>)
+    for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, control, row, out);
+  for (; i + 2 <= count; i += 2) SomeRowsTimesWide<2>(i, columns, z, control, row, out);
+  if (i < count) SomeRowsTimesWide<1>(i, columns, z, control, row, out);
 }
 
 template <class Cell>
 [[gnu::target("avx")]] void RowsTimesWide(const Cell* rows, std::size_t count, std::size_t columns,
-                                          const Lanes* z, PerPollutant<double>* out) {
+                                          const Lanes* z, const SetRows& sets,
+                                          PerPollutant<double>* out) {
   RowsTimesWideBy(
-      count, columns, z, [&](std::size_t i) { return rows + i * columns; },
+      count, columns, z, sets, [&](std::size_t i) { return rows + i * columns; },
       [&](std::size_t i) { return out + i; });
 }
 
 template <class Cell>
 [[gnu::target("avx")]] void PickedRowsTimesWide(const Cell* rows, std::span<const int> picked,
                                                 std::size_t columns, const Lanes* z,
-                                                PerPollutant<double>* out) {
+                                                const SetRows& sets, PerPollutant<double>* out) {
   RowsTimesWideBy(
-      picked.size(), columns, z,
+      picked.size(), columns, z, sets,
       [&](std::size_t i) { return rows + static_cast<std::size_t>(picked[i]) * columns; },
       [&](std::size_t i) { return out + picked[i]; });
 }
@@ -205,22 +242,28 @@ const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
                PerPollutant<double>* out) {
-  kRowsProduct<Lanes>(rows, count, columns, z.data(), out);
+  kRowsProduct<Lanes>(rows, count, columns, z.data(), SetRows{}, out);
 }
 
-void RowsTimes(const float* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
-               PerPollutant<double>* out) {
-  kRowsProduct<float>(rows, count, columns, z.data(), out);
+void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
+               std::span<const Lanes> z, PerPollutant<double>* out) {
+  if (rows.two == nullptr)
+    kRowsProduct<float>(rows.one, count, columns, z.data(), rows, out);
+  else
+    kRowsProduct<double>(rows.two, count, columns, z.data(), rows, out);
 }
 
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
-  kPickedRowsProduct<Lanes>(rows, picked, columns, z.data(), out);
+  kPickedRowsProduct<Lanes>(rows, picked, columns, z.data(), SetRows{}, out);
 }
 
-void PickedRowsTimes(const float* rows, std::span<const int> picked, std::size_t columns,
+void PickedRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
-  kPickedRowsProduct<float>(rows, picked, columns, z.data(), out);
+  if (rows.two == nullptr)
+    kPickedRowsProduct<float>(rows.one, picked, columns, z.data(), rows, out);
+  else
+    kPickedRowsProduct<double>(rows.two, picked, columns, z.data(), rows, out);
 }
 
 PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,11 +50,20 @@ void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::s
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out);
 
-// The same products of rows whose pollutants' lanes are all alike, kept as one float a column:
-// an eighth of the bytes, and every lane gets the bits the rows of lanes would give it.
-void RowsTimes(const float* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
-               PerPollutant<double>* out);
-void PickedRowsTimes(const float* rows, std::span<const int> picked, std::size_t columns,
+// Rows kept as one float a column for each of one or two sets of pollutants that go by the
+// same rates, where the lanes would hold the same floats over and over: a quarter or an eighth
+// of the bytes for the same products, and every lane gets the bits the rows of lanes would
+// give it. With two sets a column's two floats lie side by side, the bits of one double (the
+// first set's float first), which the kernels read in one load.
+struct SetRows {
+  const float* one = nullptr;   // [row][column], where there is one set
+  const double* two = nullptr;  // [row][column], where there are two
+  // All bits set in the lanes that take the second set's float, 0 in the others.
+  std::array<int32_t, kMaxPollutants> second{};
+};
+void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
+               std::span<const Lanes> z, PerPollutant<double>* out);
+void PickedRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out);
 
 // A row times the states z.

@@ -408,8 +408,31 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
   // Pollutants sharing rates take the rows of the first of them.
   const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
-  const bool alike =
-      std::all_of(from.begin(), from.begin() + pollutants, [](int p) { return p == 0; });
+  // The pollutants fall in one set (all take the first's rows), two (the first's and one
+  // other's) or more.
+  int other = 0;
+  bool two_at_most = true;
+  for (int p = 0; p < pollutants; ++p) {
+    if (from[p] == 0) continue;
+    if (other == 0) other = from[p];
+    two_at_most = two_at_most && from[p] == other;
+  }
+  rows.sets = !two_at_most ? 0 : other == 0 ? 1 : 2;
+  for (int p = 0; p < pollutants; ++p) rows.second_set[p] = rows.sets == 2 && from[p] != 0 ? -1 : 0;
+  const auto size_by_set = [&](StepRows::BySet& by_set, std::size_t states) {
+    by_set.one.assign(rows.sets == 1 ? states * cells : 0, 0.0F);
+    by_set.two.assign(rows.sets == 2 ? states * cells : 0, 0.0);
+  };
+  size_by_set(rows.ends_by_set, static_cast<std::size_t>(coupled));
+  size_by_set(rows.integrals_by_set, static_cast<std::size_t>(layout.rooms));
+  const auto keep_by_set = [&](StepRows::BySet& by_set, const std::vector<float>& own, int p) {
+    if (rows.sets == 1) by_set.one = own;
+    if (rows.sets != 2) return;
+    const std::size_t offset = p == 0 ? 0 : sizeof(float);
+    for (std::size_t at = 0; at < own.size(); ++at)
+      std::memcpy(reinterpret_cast<char*>(by_set.two.data() + at) + offset, &own[at],
+                  sizeof(float));
+  };
   for (int p = 0; p < pollutants; ++p) {
     if (from[p] != p) {
       for (std::size_t m = 0; m < layout.modes.size(); ++m) {
@@ -419,10 +442,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
       continue;
     }
     const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
-    if (alike) {
-      rows.alike_ends = own.ends;
-      rows.alike_integrals = own.integrals;
-    }
+    keep_by_set(rows.ends_by_set, own.ends, p);
+    keep_by_set(rows.integrals_by_set, own.integrals, p);
     for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
     for (std::size_t at = 0; at < own.integrals.size(); ++at)
       rows.integrals[at][p] = own.integrals[at];

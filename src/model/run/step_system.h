@@ -116,11 +116,22 @@ struct StepRows {
   int columns = 0;
   LaneVector ends;       // Coupled() rows
   LaneVector integrals;  // rooms rows
-  // Where every pollutant of the run goes by the same rates, the same rows as one float a
-  // column (empty otherwise): a chained step reads an eighth of the bytes, which keeps the
-  // rows of the systems it passes through in the cache.
-  std::vector<float> alike_ends;
-  std::vector<float> alike_integrals;
+  // Where the run's pollutants fall in one or two sets that go by the same rates, as in a
+  // building whose pollutants differ only in their outdoor air, the same rows as SetRows keep
+  // them (empty otherwise): a chained step reads a quarter or an eighth of the bytes, which
+  // keeps the rows of the systems it passes through in the cache.
+  struct BySet {
+    std::vector<float> one;
+    std::vector<double> two;
+  };
+  int sets = 0;
+  std::array<int32_t, kMaxPollutants> second_set{};
+  BySet ends_by_set;
+  BySet integrals_by_set;
+  SetRows View(const BySet& cells) const {
+    return {sets == 1 ? cells.one.data() : nullptr, sets == 2 ? cells.two.data() : nullptr,
+            second_set};
+  }
   // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
   // (a layer 1 that releases in no pollutant) stays as it is.
   std::vector<uint8_t> still;
