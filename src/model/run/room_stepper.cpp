@@ -484,23 +484,16 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     else
       sol.ends[static_cast<std::size_t>(i)].fill(0);
   }
-  if (rows.sets == 0)
-    PickedRowsTimes(rows.ends.data(), moving, columns, z, sol.ends.data());
-  else
-    PickedRowsTimes(rows.View(rows.ends_by_set), moving, columns, z, sol.ends.data());
+  PickedRowsTimes(rows.ends, rows.ends_by_set, moving, columns, z, sol.ends.data());
   for (std::size_t k = 0; k < released.size(); ++k)
     released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
   // Every lane: those past the run's pollutants hold zeros in z.
   for (const int i : picked)
     for (int p = 0; p < kMaxPollutants; ++p)
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
-  if (events == filter_may_fill_) {
-    const auto rooms = static_cast<std::size_t>(layout_.rooms);
-    if (rows.sets == 0)
-      RowsTimes(rows.integrals.data(), rooms, columns, z, sol.integrals.data());
-    else
-      RowsTimes(rows.View(rows.integrals_by_set), rooms, columns, z, sol.integrals.data());
-  }
+  if (events == filter_may_fill_)
+    RowsTimes(rows.integrals, rows.integrals_by_set, 0, static_cast<std::size_t>(layout_.rooms),
+              columns, z, sol.integrals.data());
 }
 
 void RoomStepper::CompleteSolution(Solution& sol) {
@@ -936,9 +929,9 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   BeginBlockAt(building, rows_of_block);
   // The step just taken is the block's first.
   block.steps = 1;
-  const PerPollutant<double> change =
-      RowTimes(rows_of_block.Row(1, rows_of_block.LayerTotal(layout_.rooms)),
-               static_cast<std::size_t>(rows_of_block.columns), block.start);
+  const PerPollutant<double> change = RowTimes(
+      rows_of_block.steps.data() + rows_of_block.RowAt(1, rows_of_block.LayerTotal(layout_.rooms)),
+      static_cast<std::size_t>(rows_of_block.columns), block.start);
   for (int p = 0; p < np; ++p) block.layer_last[p] = block.layer_base[p] + change[p];
 }
 
@@ -1011,7 +1004,7 @@ bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   std::vector<PerPollutant<double>>& change = block_values_;
   change.resize(coupled);
-  RowsTimes(rows.block_end.data(), coupled, columns, block.start, change.data());
+  RowsTimes(rows.block_end, rows.end_by_set, 0, coupled, columns, block.start, change.data());
   for (std::size_t i = 0; i < coupled; ++i)
     for (int p = 0; p < np; ++p)
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
@@ -1079,8 +1072,8 @@ void RoomStepper::BlockValues(const BuildingRecord& /*building*/, const BlockRow
   // Every row of the step at once: they read the same states.
   std::vector<PerPollutant<double>>& values = block_values_;
   values.resize(static_cast<std::size_t>(rows.per_step));
-  RowsTimes(rows.Row(j, 0), values.size(), static_cast<std::size_t>(rows.columns), block.start,
-            values.data());
+  RowsTimes(rows.steps, rows.steps_by_set, rows.RowAt(j, 0), values.size(),
+            static_cast<std::size_t>(rows.columns), block.start, values.data());
   for (int r = 1; r <= n; ++r) {
     const auto i = static_cast<std::size_t>(r - 1);
     sol.ends[i] = values[static_cast<std::size_t>(rows.RoomChange(r))];
@@ -1430,15 +1423,8 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     // that begins it does not wait for them.
     if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
       const int share = block.chained_steps++ % kPrefetchShares;
-      if (next->sets == 0) {
-        PrefetchShare(std::span<const Lanes>(next->ends), share);
-        PrefetchShare(std::span<const Lanes>(next->integrals), share);
-      } else {
-        PrefetchShare(std::span<const float>(next->ends_by_set.one), share);
-        PrefetchShare(std::span<const double>(next->ends_by_set.two), share);
-        PrefetchShare(std::span<const float>(next->integrals_by_set.one), share);
-        PrefetchShare(std::span<const double>(next->integrals_by_set.two), share);
-      }
+      PrefetchShare(next->ends, next->ends_by_set, share);
+      PrefetchShare(next->integrals, next->integrals_by_set, share);
     }
   } else if (!block.round) {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);

@@ -61,6 +61,65 @@ std::array<int, kMaxPollutants> SharedFrom(const StepCache::System& system, int 
   return from;
 }
 
+}  // namespace
+
+RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& from,
+                int pollutants) {
+  RowsBySet out;
+  // The pollutants fall in one set (all take the first's rows), two (the first's and one
+  // other's) or more.
+  int other = 0;
+  for (int p = 0; p < pollutants; ++p) {
+    if (from[p] == 0) continue;
+    if (other != 0 && from[p] != other) return out;
+    other = from[p];
+    out.second[static_cast<std::size_t>(p)] = -1;
+  }
+  const auto same = [](float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  };
+  for (const Lanes& cell : rows)
+    for (int p = 0; p < pollutants; ++p)
+      if (!same(cell[p], cell[out.second[static_cast<std::size_t>(p)] != 0 ? other : 0]))
+        return out;
+  out.sets = other == 0 ? 1 : 2;
+  if (out.sets == 1) {
+    out.one.reserve(rows.size());
+    for (const Lanes& cell : rows) out.one.push_back(cell[0]);
+  } else {
+    out.two.resize(rows.size());
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+      const std::array<float, 2> pair{rows[at][0], rows[at][other]};
+      std::memcpy(&out.two[at], pair.data(), sizeof(double));
+    }
+  }
+  return out;
+}
+
+void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share) {
+  if (by_set.sets == 0) PrefetchShare(std::span<const Lanes>(rows), share);
+  PrefetchShare(std::span<const float>(by_set.one), share);
+  PrefetchShare(std::span<const double>(by_set.two), share);
+}
+
+void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t count,
+               std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out) {
+  if (by_set.sets == 0)
+    RowsTimes(rows.data() + at, count, columns, z, out);
+  else
+    RowsTimes(by_set.At(at), count, columns, z, out);
+}
+
+void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,
+                     std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out) {
+  if (by_set.sets == 0)
+    PickedRowsTimes(rows.data(), picked, columns, z, out);
+  else
+    PickedRowsTimes(by_set.At(0), picked, columns, z, out);
+}
+
+namespace {
+
 // The step matrices among `kept` for the step dt, or null.
 const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
   for (const StepRows& rows : kept)
@@ -408,31 +467,6 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
   // Pollutants sharing rates take the rows of the first of them.
   const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
-  // The pollutants fall in one set (all take the first's rows), two (the first's and one
-  // other's) or more.
-  int other = 0;
-  bool two_at_most = true;
-  for (int p = 0; p < pollutants; ++p) {
-    if (from[p] == 0) continue;
-    if (other == 0) other = from[p];
-    two_at_most = two_at_most && from[p] == other;
-  }
-  rows.sets = !two_at_most ? 0 : other == 0 ? 1 : 2;
-  for (int p = 0; p < pollutants; ++p) rows.second_set[p] = rows.sets == 2 && from[p] != 0 ? -1 : 0;
-  const auto size_by_set = [&](StepRows::BySet& by_set, std::size_t states) {
-    by_set.one.assign(rows.sets == 1 ? states * cells : 0, 0.0F);
-    by_set.two.assign(rows.sets == 2 ? states * cells : 0, 0.0);
-  };
-  size_by_set(rows.ends_by_set, static_cast<std::size_t>(coupled));
-  size_by_set(rows.integrals_by_set, static_cast<std::size_t>(layout.rooms));
-  const auto keep_by_set = [&](StepRows::BySet& by_set, const std::vector<float>& own, int p) {
-    if (rows.sets == 1) by_set.one = own;
-    if (rows.sets != 2) return;
-    const std::size_t offset = p == 0 ? 0 : sizeof(float);
-    for (std::size_t at = 0; at < own.size(); ++at)
-      std::memcpy(reinterpret_cast<char*>(by_set.two.data() + at) + offset, &own[at],
-                  sizeof(float));
-  };
   for (int p = 0; p < pollutants; ++p) {
     if (from[p] != p) {
       for (std::size_t m = 0; m < layout.modes.size(); ++m) {
@@ -442,8 +476,6 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
       continue;
     }
     const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
-    keep_by_set(rows.ends_by_set, own.ends, p);
-    keep_by_set(rows.integrals_by_set, own.integrals, p);
     for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
     for (std::size_t at = 0; at < own.integrals.size(); ++at)
       rows.integrals[at][p] = own.integrals[at];
@@ -454,6 +486,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   }
   ShareLanes(rows.ends, from);
   ShareLanes(rows.integrals, from);
+  rows.ends_by_set = BySet(rows.ends, from, pollutants);
+  rows.integrals_by_set = BySet(rows.integrals, from, pollutants);
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
   for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
     const auto row = std::span(rows.ends).subspan(i * cells, cells);
@@ -713,6 +747,8 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
       if (!layout.cubic[static_cast<std::size_t>(r)])
         never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
   KeepLiveColumns(out, columns, never_read);
+  out.steps_by_set = BySet(out.steps, from, pollutants);
+  out.end_by_set = BySet(out.block_end, from, pollutants);
   return out;
 }
 
@@ -852,6 +888,8 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     if (from[p] != p) work(p);
   std::vector<bool> never_read(columns, false);
   KeepLiveColumns(out, columns, never_read);
+  out.steps_by_set = BySet(out.steps, from, pollutants);
+  out.end_by_set = BySet(out.block_end, from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }

@@ -107,6 +107,34 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
 // the supply flow of room r over its volume, times the supply concentration per emission.
 float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room);
 
+// Rows of lanes kept again as SetRows keep them, where the pollutants fall in one or two sets
+// that go by the same rates and every cell's lanes follow those sets (none otherwise), as in a
+// building whose pollutants differ only in their outdoor air: a step reads a quarter or an
+// eighth of the bytes, which keeps the rows it goes by in the cache, for the same bits.
+struct RowsBySet {
+  int sets = 0;  // 0: not kept
+  std::array<int32_t, kMaxPollutants> second{};
+  std::vector<float> one;
+  std::vector<double> two;
+  // The rows from the cell `at` of the rows of lanes on.
+  SetRows At(std::size_t at) const {
+    return {sets == 1 ? one.data() + at : nullptr, sets == 2 ? two.data() + at : nullptr, second};
+  }
+};
+// `rows` by the sets of `from` (lane p takes the rows of pollutant from[p]).
+RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& from,
+                int pollutants);
+
+// Share `share` of kPrefetchShares of the rows a step reads (PrefetchShare).
+void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share);
+
+// `count` rows from the cell `at` of `rows` times z (RowsTimes), through their rows by set where
+// they are kept; and the rows picked.
+void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t count,
+               std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out);
+void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,
+                     std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out);
+
 // The step matrices of the pollutants side by side, as single floats: [row][column][pollutant].
 // Rows: the coupled states (the change of each over the step, Phi less the identity), then
 // the rooms again (their integrals over the step). Columns: every state of the layout. The decaying
@@ -116,22 +144,8 @@ struct StepRows {
   int columns = 0;
   LaneVector ends;       // Coupled() rows
   LaneVector integrals;  // rooms rows
-  // Where the run's pollutants fall in one or two sets that go by the same rates, as in a
-  // building whose pollutants differ only in their outdoor air, the same rows as SetRows keep
-  // them (empty otherwise): a chained step reads a quarter or an eighth of the bytes, which
-  // keeps the rows of the systems it passes through in the cache.
-  struct BySet {
-    std::vector<float> one;
-    std::vector<double> two;
-  };
-  int sets = 0;
-  std::array<int32_t, kMaxPollutants> second_set{};
-  BySet ends_by_set;
-  BySet integrals_by_set;
-  SetRows View(const BySet& cells) const {
-    return {sets == 1 ? cells.one.data() : nullptr, sets == 2 ? cells.two.data() : nullptr,
-            second_set};
-  }
+  RowsBySet ends_by_set;
+  RowsBySet integrals_by_set;
   // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
   // (a layer 1 that releases in no pollutant) stays as it is.
   std::vector<uint8_t> still;
@@ -168,6 +182,8 @@ struct BlockRows {
   std::vector<int> releasing;  // the layers 1 with a row, as indices of the layout
   LaneVector steps;            // [step j - 1][row][column], j = 1..count
   LaneVector block_end;        // [coupled state][column]
+  RowsBySet steps_by_set;
+  RowsBySet end_by_set;
   int RoomChange(int room) const { return room - 1; }
   int RoomIntegral(int rooms, int room) const { return rooms + room - 1; }
   int SinkTotal(int rooms) const { return 2 * rooms; }
@@ -179,10 +195,11 @@ struct BlockRows {
     const auto n = static_cast<std::size_t>(rooms);
     return k < n ? k : k + n;
   }
-  const Lanes* Row(int step, int row) const {
-    return steps.data() + (static_cast<std::size_t>(step - 1) * static_cast<std::size_t>(per_step) +
-                           static_cast<std::size_t>(row)) *
-                              static_cast<std::size_t>(columns);
+  // The first cell of a step's row.
+  std::size_t RowAt(int step, int row) const {
+    return (static_cast<std::size_t>(step - 1) * static_cast<std::size_t>(per_step) +
+            static_cast<std::size_t>(row)) *
+           static_cast<std::size_t>(columns);
   }
 };
 
