@@ -492,8 +492,8 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     for (int p = 0; p < kMaxPollutants; ++p)
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
   if (events == filter_may_fill_)
-    RowsTimes(rows.integrals, rows.integrals_by_set, 0, static_cast<std::size_t>(layout_.rooms),
-              columns, z, sol.integrals.data());
+    RowsTimes(rows.integrals, rows.integrals_by_set, 0, columns, z,
+              std::span(sol.integrals).first(static_cast<std::size_t>(layout_.rooms)));
 }
 
 void RoomStepper::CompleteSolution(Solution& sol) {
@@ -1004,7 +1004,7 @@ bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   std::vector<PerPollutant<double>>& change = block_values_;
   change.resize(coupled);
-  RowsTimes(rows.block_end, rows.end_by_set, 0, coupled, columns, block.start, change.data());
+  RowsTimes(rows.block_end, rows.end_by_set, 0, columns, block.start, change);
   for (std::size_t i = 0; i < coupled; ++i)
     for (int p = 0; p < np; ++p)
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
@@ -1072,8 +1072,8 @@ void RoomStepper::BlockValues(const BuildingRecord& /*building*/, const BlockRow
   // Every row of the step at once: they read the same states.
   std::vector<PerPollutant<double>>& values = block_values_;
   values.resize(static_cast<std::size_t>(rows.per_step));
-  RowsTimes(rows.steps, rows.steps_by_set, rows.RowAt(j, 0), values.size(),
-            static_cast<std::size_t>(rows.columns), block.start, values.data());
+  RowsTimes(rows.steps, rows.steps_by_set, rows.RowAt(j, 0), static_cast<std::size_t>(rows.columns),
+            block.start, values);
   for (int r = 1; r <= n; ++r) {
     const auto i = static_cast<std::size_t>(r - 1);
     sol.ends[i] = values[static_cast<std::size_t>(rows.RoomChange(r))];

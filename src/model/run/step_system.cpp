@@ -102,12 +102,12 @@ void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share) {
   PrefetchShare(std::span<const double>(by_set.two), share);
 }
 
-void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t count,
-               std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out) {
+void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t columns,
+               std::span<const Lanes> z, std::span<PerPollutant<double>> out) {
   if (by_set.sets == 0)
-    RowsTimes(rows.data() + at, count, columns, z, out);
+    RowsTimes(rows.data() + at, out.size(), columns, z, out.data());
   else
-    RowsTimes(by_set.At(at), count, columns, z, out);
+    RowsTimes(by_set.At(at), out.size(), columns, z, out.data());
 }
 
 void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,

@@ -128,10 +128,10 @@ RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& f
 // Share `share` of kPrefetchShares of the rows a step reads (PrefetchShare).
 void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share);
 
-// `count` rows from the cell `at` of `rows` times z (RowsTimes), through their rows by set where
-// they are kept; and the rows picked.
-void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t count,
-               std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out);
+// The rows from the cell `at` of `rows` on times z (RowsTimes), into each of out, through their
+// rows by set where they are kept; and the rows picked.
+void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t columns,
+               std::span<const Lanes> z, std::span<PerPollutant<double>> out);
 void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,
                      std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out);
 
