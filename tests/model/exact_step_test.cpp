@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace quarn {
@@ -195,40 +196,53 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
   EXPECT_EQ(by_pick[1], PerPollutant<double>{});  // a row not picked is left as it was
 
   // Rows kept as one float a column for each of one or two sets of lanes give every lane the
-  // bits of the rows of lanes, in order and picked (11 rows: by fours, a pair and one).
+  // bits of the rows of lanes, in order and picked (11 rows: by fours, a pair and one), also
+  // with a last column of lanes of their own, at an even column and at an odd one.
   const auto bits = [](const PerPollutant<double>& v) {
     return std::bit_cast<std::array<uint64_t, kMaxPollutants>>(v);
   };
-  for (const int sets : {1, 2}) {
-    SetRows by_set;
-    for (const int p : {1, 4, 6}) by_set.second[static_cast<std::size_t>(p)] = sets == 2 ? -1 : 0;
-    std::vector<float> cells(kRows * kColumns * static_cast<std::size_t>(sets));
-    for (std::size_t at = 0; at < cells.size(); ++at)
-      cells[at] = at % 10 >= 6 ? -0.0F : std::cos(static_cast<float>(at));
-    // (Lane by lane: gcc 12 at -O2 misreads the cells for a lane's set picked inside a loop
-    // over the lanes.)
-    for (int p = 0; p < kMaxPollutants; ++p) {
-      const std::size_t set = by_set.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0;
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i][p] = cells[i * static_cast<std::size_t>(sets) + set];
-    }
-    // Two sets' floats side by side are the bits of a double.
-    std::vector<double> pairs(sets == 2 ? rows.size() : 0);
-    std::memcpy(pairs.data(), cells.data(), pairs.size() * sizeof(double));
-    by_set.one = sets == 1 ? cells.data() : nullptr;
-    by_set.two = sets == 2 ? pairs.data() : nullptr;
-    RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
-    std::vector<PerPollutant<double>> from_sets(kRows);
-    RowsTimes(by_set, kRows, kColumns, z, from_sets.data());
-    std::vector<PerPollutant<double>> picked_sets(kRows);
-    PickedRowsTimes(by_set, picked, kColumns, z, picked_sets.data());
-    for (std::size_t i = 0; i < kRows; ++i)
-      EXPECT_EQ(bits(from_sets[i]), bits(in_order[i])) << sets << " sets, row " << i;
-    for (const int i : picked)
-      EXPECT_EQ(bits(picked_sets[static_cast<std::size_t>(i)]),
-                bits(in_order[static_cast<std::size_t>(i)]))
-          << sets << " sets, row " << i;
-  }
+  for (const int sets : {1, 2})
+    for (const std::size_t width : {kColumns, kColumns - 1})
+      for (const bool own_last : {false, true}) {
+        const std::string what = std::to_string(sets) + " sets, " + std::to_string(width) +
+                                 " columns" + (own_last ? ", the last of lanes" : "");
+        SetRows by_set;
+        for (const int p : {1, 4, 6})
+          by_set.second[static_cast<std::size_t>(p)] = sets == 2 ? -1 : 0;
+        std::vector<float> cells(kRows * width * static_cast<std::size_t>(sets));
+        for (std::size_t at = 0; at < cells.size(); ++at)
+          cells[at] = at % 10 >= 6 ? -0.0F : std::cos(static_cast<float>(at));
+        // (Lane by lane: gcc 12 at -O2 misreads the cells for a lane's set picked inside a
+        // loop over the lanes.)
+        for (int p = 0; p < kMaxPollutants; ++p) {
+          const std::size_t set = by_set.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0;
+          for (std::size_t i = 0; i < kRows * width; ++i)
+            rows[i][p] = cells[i * static_cast<std::size_t>(sets) + set];
+        }
+        std::vector<Lanes> last;
+        for (std::size_t r = 0; own_last && r < kRows; ++r) {
+          Lanes& cell = rows[r * width + width - 1];
+          for (int p = 0; p < kMaxPollutants; ++p) cell[p] = 0.25F * static_cast<float>(r + p);
+          last.push_back(cell);
+        }
+        by_set.last = own_last ? last.data() : nullptr;
+        // Two sets' floats side by side are the bits of a double.
+        std::vector<double> pairs(sets == 2 ? kRows * width : 0);
+        std::memcpy(pairs.data(), cells.data(), pairs.size() * sizeof(double));
+        by_set.one = sets == 1 ? cells.data() : nullptr;
+        by_set.two = sets == 2 ? pairs.data() : nullptr;
+        RowsTimes(rows.data(), kRows, width, z, in_order.data());
+        std::vector<PerPollutant<double>> from_sets(kRows);
+        RowsTimes(by_set, kRows, width, z, from_sets.data());
+        std::vector<PerPollutant<double>> picked_sets(kRows);
+        PickedRowsTimes(by_set, picked, width, z, picked_sets.data());
+        for (std::size_t i = 0; i < kRows; ++i)
+          EXPECT_EQ(bits(from_sets[i]), bits(in_order[i])) << what << ", row " << i;
+        for (const int i : picked)
+          EXPECT_EQ(bits(picked_sets[static_cast<std::size_t>(i)]),
+                    bits(in_order[static_cast<std::size_t>(i)]))
+              << what << ", row " << i;
+      }
 }
 
 }  // namespace

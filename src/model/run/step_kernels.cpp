@@ -44,37 +44,49 @@ Four TimesHalf(double cell, int half, const Four& z, const SetRows& sets) {
   return second != 0 ? pair[1] * z : pair[0] * z;
 }
 
+// What a product of rows reads: `count` rows, consecutive from `rows` or those `picked` of
+// them, each `columns` wide, times the states z into theirs of `out`; rows by set may have a
+// last column of lanes of their own (SetRows::last).
 template <class Cell>
-PerPollutant<double> RowTimesPlain(const Cell* row, std::size_t columns, const Lanes* z,
-                                   const SetRows& sets) {
-  PerPollutant<double> out;
-  for (int half = 0; half < 2; ++half) {
-    Four even = {};
-    Four odd = {};
-    std::size_t j = 0;
-    for (; j + 2 <= columns; j += 2) {
-      even += TimesHalf(row[j], half, LoadHalf(z[j], half), sets);
-      odd += TimesHalf(row[j + 1], half, LoadHalf(z[j + 1], half), sets);
-    }
-    if (j < columns) even += TimesHalf(row[j], half, LoadHalf(z[j], half), sets);
-    const Four total = even + odd;
-    for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
+struct RowsOfProduct {
+  const Cell* rows;
+  std::span<const int> picked;  // empty: consecutive rows
+  std::size_t count;
+  std::size_t columns;
+  const Lanes* z;
+  const SetRows& sets;
+  PerPollutant<double>* out;
+  std::size_t Index(std::size_t i) const {
+    return picked.empty() ? i : static_cast<std::size_t>(picked[i]);
   }
-  return out;
-}
+  const Cell* Row(std::size_t i) const { return rows + Index(i) * columns; }
+  const Lanes* Last(std::size_t i) const { return sets.last + Index(i); }
+  // The columns the cells of the rows hold.
+  std::size_t Body() const { return sets.last != nullptr ? columns - 1 : columns; }
+};
 
 template <class Cell>
-void RowsTimesPlain(const Cell* rows, std::size_t count, std::size_t columns, const Lanes* z,
-                    const SetRows& sets, PerPollutant<double>* out) {
-  for (std::size_t i = 0; i < count; ++i)
-    out[i] = RowTimesPlain(rows + i * columns, columns, z, sets);
-}
-
-template <class Cell>
-void PickedRowsTimesPlain(const Cell* rows, std::span<const int> picked, std::size_t columns,
-                          const Lanes* z, const SetRows& sets, PerPollutant<double>* out) {
-  for (const int i : picked)
-    out[i] = RowTimesPlain(rows + static_cast<std::size_t>(i) * columns, columns, z, sets);
+void RowsTimesPlain(const RowsOfProduct<Cell>& of) {
+  const std::size_t body = of.Body();
+  for (std::size_t i = 0; i < of.count; ++i) {
+    const Cell* row = of.Row(i);
+    PerPollutant<double>& out = of.out[of.Index(i)];
+    for (int half = 0; half < 2; ++half) {
+      Four even = {};
+      Four odd = {};
+      std::size_t j = 0;
+      for (; j + 2 <= body; j += 2) {
+        even += TimesHalf(row[j], half, LoadHalf(of.z[j], half), of.sets);
+        odd += TimesHalf(row[j + 1], half, LoadHalf(of.z[j + 1], half), of.sets);
+      }
+      if (j < body) even += TimesHalf(row[j], half, LoadHalf(of.z[j], half), of.sets);
+      if (body < of.columns)
+        (body % 2 == 0 ? even : odd) +=
+            TimesHalf(*of.Last(i), half, LoadHalf(of.z[body], half), of.sets);
+      const Four total = even + odd;
+      for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
+    }
+  }
 }
 
 // y += a x with two or four doubles at once: element by element, so every width gives the
@@ -89,11 +101,7 @@ void AddMultiplePlain(double* y, double a, const double* x, std::size_t n) {
 }
 
 template <class Cell>
-using RowsProduct = void (*)(const Cell*, std::size_t, std::size_t, const Lanes*, const SetRows&,
-                             PerPollutant<double>*);
-template <class Cell>
-using PickedRowsProduct = void (*)(const Cell*, std::span<const int>, std::size_t, const Lanes*,
-                                   const SetRows&, PerPollutant<double>*);
+using RowsProduct = void (*)(const RowsOfProduct<Cell>&);
 using AddMultipleKernel = void (*)(double*, double, const double*, std::size_t);
 
 #if defined(__x86_64__)
@@ -156,61 +164,48 @@ struct RowSums {
 // year's steps a seventh faster than four, as measured: four rows' streams and sums wait on
 // each other. Rows of one float a column go four at a time: their bytes stay in the cache,
 // and what waits is each sum's addition, of which four rows keep eight going at once.
-template <std::size_t K, class Row, class Out>
+template <std::size_t K, class Cell>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
-    std::size_t i, std::size_t columns, const Lanes* z, const EightIndex& control, const Row& row,
-    const Out& out) {
-  std::array<decltype(row(i)), K> rows;
-  for (std::size_t k = 0; k < K; ++k) rows[k] = row(i + k);
+    std::size_t i, const RowsOfProduct<Cell>& of, const EightIndex& control) {
+  const std::size_t columns = of.columns;
+  const Lanes* z = of.z;
+  std::array<const Cell*, K> rows;
+  for (std::size_t k = 0; k < K; ++k) rows[k] = of.Row(i + k);
   std::array<RowSums, K> sums{};
   Eight z_even;
   Eight z_odd;
+  const std::size_t body = of.Body();
   std::size_t j = 0;
-  for (; j + 2 <= columns; j += 2) {
+  for (; j + 2 <= body; j += 2) {
     LoadLanes(z_even, z[j]);
     LoadLanes(z_odd, z[j + 1]);
 #pragma GCC unroll 4
     for (std::size_t k = 0; k < K; ++k) sums[k].Add(rows[k], j, z_even, z_odd, control);
   }
-  if (j < columns) {
+  if (j < body) {
     LoadLanes(z_even, z[j]);
     for (std::size_t k = 0; k < K; ++k) sums[k].even += Times(rows[k][j], z_even, control);
   }
-  for (std::size_t k = 0; k < K; ++k) sums[k].Total(*out(i + k));
+  if (body < columns) {
+    // The last column, of lanes of its own, into the sum the rows of lanes add it to.
+    LoadLanes(z_even, z[body]);
+    for (std::size_t k = 0; k < K; ++k)
+      (body % 2 == 0 ? sums[k].even : sums[k].odd) += Times(*of.Last(i + k), z_even, control);
+  }
+  for (std::size_t k = 0; k < K; ++k) sums[k].Total(of.out[of.Index(i + k)]);
 }
 
-// Rows i (of `count`, two at a time) from row(i) into *out(i).
-template <class Row, class Out>
-[[gnu::target("avx"), gnu::always_inline]] inline void RowsTimesWideBy(
-    std::size_t count, std::size_t columns, const Lanes* z, const SetRows& sets, const Row& row,
-    const Out& out) {
+// The rows of `of` (two or four at a time) into theirs of `out`.
+template <class Cell>
+[[gnu::target("avx")]] void RowsTimesWide(const RowsOfProduct<Cell>& of) {
   EightIndex control;
-  std::memcpy(&control, sets.second.data(), sizeof control);
+  std::memcpy(&control, of.sets.second.data(), sizeof control);
   control &= 1;
   std::size_t i = 0;
-  if constexpr (!std::is_same_v<decltype(row(i)), const Lanes*>)
-    for (; i + 4 <= count; i += 4) SomeRowsTimesWide<4>(i, columns, z, control, row, out);
-  for (; i + 2 <= count; i += 2) SomeRowsTimesWide<2>(i, columns, z, control, row, out);
-  if (i < count) SomeRowsTimesWide<1>(i, columns, z, control, row, out);
-}
-
-template <class Cell>
-[[gnu::target("avx")]] void RowsTimesWide(const Cell* rows, std::size_t count, std::size_t columns,
-                                          const Lanes* z, const SetRows& sets,
-                                          PerPollutant<double>* out) {
-  RowsTimesWideBy(
-      count, columns, z, sets, [&](std::size_t i) { return rows + i * columns; },
-      [&](std::size_t i) { return out + i; });
-}
-
-template <class Cell>
-[[gnu::target("avx")]] void PickedRowsTimesWide(const Cell* rows, std::span<const int> picked,
-                                                std::size_t columns, const Lanes* z,
-                                                const SetRows& sets, PerPollutant<double>* out) {
-  RowsTimesWideBy(
-      picked.size(), columns, z, sets,
-      [&](std::size_t i) { return rows + static_cast<std::size_t>(picked[i]) * columns; },
-      [&](std::size_t i) { return out + picked[i]; });
+  if constexpr (!std::is_same_v<Cell, Lanes>)
+    for (; i + 4 <= of.count; i += 4) SomeRowsTimesWide<4>(i, of, control);
+  for (; i + 2 <= of.count; i += 2) SomeRowsTimesWide<2>(i, of, control);
+  if (i < of.count) SomeRowsTimesWide<1>(i, of, control);
 }
 
 [[gnu::target("avx")]] void AddMultipleWide(double* y, double a, const double* x, std::size_t n) {
@@ -222,9 +217,6 @@ const bool kHasWideRegisters = __builtin_cpu_supports("avx");
 template <class Cell>
 const RowsProduct<Cell> kRowsProduct =
     kHasWideRegisters ? RowsTimesWide<Cell> : RowsTimesPlain<Cell>;
-template <class Cell>
-const PickedRowsProduct<Cell> kPickedRowsProduct =
-    kHasWideRegisters ? PickedRowsTimesWide<Cell> : PickedRowsTimesPlain<Cell>;
 const AddMultipleKernel kAddMultiple = kHasWideRegisters ? AddMultipleWide : AddMultiplePlain;
 
 #else
@@ -232,8 +224,6 @@ const AddMultipleKernel kAddMultiple = kHasWideRegisters ? AddMultipleWide : Add
 // Elsewhere the kernels of 128-bit vectors, the width of arm64's registers.
 template <class Cell>
 const RowsProduct<Cell> kRowsProduct = RowsTimesPlain<Cell>;
-template <class Cell>
-const PickedRowsProduct<Cell> kPickedRowsProduct = PickedRowsTimesPlain<Cell>;
 const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 #endif
@@ -242,28 +232,30 @@ const AddMultipleKernel kAddMultiple = AddMultiplePlain;
 
 void RowsTimes(const Lanes* rows, std::size_t count, std::size_t columns, std::span<const Lanes> z,
                PerPollutant<double>* out) {
-  kRowsProduct<Lanes>(rows, count, columns, z.data(), SetRows{}, out);
-}
-
-void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
-               std::span<const Lanes> z, PerPollutant<double>* out) {
-  if (rows.two == nullptr)
-    kRowsProduct<float>(rows.one, count, columns, z.data(), rows, out);
-  else
-    kRowsProduct<double>(rows.two, count, columns, z.data(), rows, out);
+  const SetRows none;
+  kRowsProduct<Lanes>({rows, {}, count, columns, z.data(), none, out});
 }
 
 void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
-  kPickedRowsProduct<Lanes>(rows, picked, columns, z.data(), SetRows{}, out);
+  const SetRows none;
+  kRowsProduct<Lanes>({rows, picked, picked.size(), columns, z.data(), none, out});
 }
 
 void PickedRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
   if (rows.two == nullptr)
-    kPickedRowsProduct<float>(rows.one, picked, columns, z.data(), rows, out);
+    kRowsProduct<float>({rows.one, picked, picked.size(), columns, z.data(), rows, out});
   else
-    kPickedRowsProduct<double>(rows.two, picked, columns, z.data(), rows, out);
+    kRowsProduct<double>({rows.two, picked, picked.size(), columns, z.data(), rows, out});
+}
+
+void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
+               std::span<const Lanes> z, PerPollutant<double>* out) {
+  if (rows.two == nullptr)
+    kRowsProduct<float>({rows.one, {}, count, columns, z.data(), rows, out});
+  else
+    kRowsProduct<double>({rows.two, {}, count, columns, z.data(), rows, out});
 }
 
 PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z) {

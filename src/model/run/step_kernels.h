@@ -60,6 +60,9 @@ struct SetRows {
   const double* two = nullptr;  // [row][column], where there are two
   // All bits set in the lanes that take the second set's float, 0 in the others.
   std::array<int32_t, kMaxPollutants> second{};
+  // Where not null, the last column's cells of the rows, a row each, as lanes of their own
+  // (what the pollutants' own inputs add, say); the rows' own cells of that column are not read.
+  const Lanes* last = nullptr;
 };
 void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
                std::span<const Lanes> z, PerPollutant<double>* out);

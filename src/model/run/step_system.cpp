@@ -63,9 +63,10 @@ std::array<int, kMaxPollutants> SharedFrom(const StepCache::System& system, int 
 
 }  // namespace
 
-RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& from,
-                int pollutants) {
+RowsBySet BySet(const LaneVector& rows, std::size_t columns,
+                const std::array<int, kMaxPollutants>& from, int pollutants) {
   RowsBySet out;
+  out.columns = columns;
   // The pollutants fall in one set (all take the first's rows), two (the first's and one
   // other's) or more.
   int other = 0;
@@ -75,13 +76,19 @@ RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& f
     other = from[p];
     out.second[static_cast<std::size_t>(p)] = -1;
   }
-  const auto same = [](float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  const auto follows = [&](const Lanes& cell) {
+    for (int p = 0; p < pollutants; ++p) {
+      const float own = cell[out.second[static_cast<std::size_t>(p)] != 0 ? other : 0];
+      if (std::bit_cast<uint32_t>(cell[p]) != std::bit_cast<uint32_t>(own)) return false;
+    }
+    return true;
   };
-  for (const Lanes& cell : rows)
-    for (int p = 0; p < pollutants; ++p)
-      if (!same(cell[p], cell[out.second[static_cast<std::size_t>(p)] != 0 ? other : 0]))
-        return out;
+  bool own_last = false;
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    if (follows(rows[at])) continue;
+    if (at % columns != columns - 1) return out;
+    own_last = true;
+  }
   out.sets = other == 0 ? 1 : 2;
   if (out.sets == 1) {
     out.one.reserve(rows.size());
@@ -93,6 +100,9 @@ RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& f
       std::memcpy(&out.two[at], pair.data(), sizeof(double));
     }
   }
+  if (own_last)
+    for (std::size_t at = columns - 1; at < rows.size(); at += columns)
+      out.last.push_back(rows[at]);
   return out;
 }
 
@@ -486,8 +496,8 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   }
   ShareLanes(rows.ends, from);
   ShareLanes(rows.integrals, from);
-  rows.ends_by_set = BySet(rows.ends, from, pollutants);
-  rows.integrals_by_set = BySet(rows.integrals, from, pollutants);
+  rows.ends_by_set = BySet(rows.ends, cells, from, pollutants);
+  rows.integrals_by_set = BySet(rows.integrals, cells, from, pollutants);
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
   for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
     const auto row = std::span(rows.ends).subspan(i * cells, cells);
@@ -747,8 +757,8 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
       if (!layout.cubic[static_cast<std::size_t>(r)])
         never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
   KeepLiveColumns(out, columns, never_read);
-  out.steps_by_set = BySet(out.steps, from, pollutants);
-  out.end_by_set = BySet(out.block_end, from, pollutants);
+  out.steps_by_set = BySet(out.steps, static_cast<std::size_t>(out.columns), from, pollutants);
+  out.end_by_set = BySet(out.block_end, static_cast<std::size_t>(out.columns), from, pollutants);
   return out;
 }
 
@@ -888,8 +898,8 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     if (from[p] != p) work(p);
   std::vector<bool> never_read(columns, false);
   KeepLiveColumns(out, columns, never_read);
-  out.steps_by_set = BySet(out.steps, from, pollutants);
-  out.end_by_set = BySet(out.block_end, from, pollutants);
+  out.steps_by_set = BySet(out.steps, static_cast<std::size_t>(out.columns), from, pollutants);
+  out.end_by_set = BySet(out.block_end, static_cast<std::size_t>(out.columns), from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }

@@ -108,22 +108,28 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
 float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room);
 
 // Rows of lanes kept again as SetRows keep them, where the pollutants fall in one or two sets
-// that go by the same rates and every cell's lanes follow those sets (none otherwise), as in a
-// building whose pollutants differ only in their outdoor air: a step reads a quarter or an
+// that go by the same rates and every cell's lanes follow those sets but maybe the last
+// column's (none otherwise), as in a building whose pollutants differ only in their outdoor
+// air: a step reads a quarter or an
 // eighth of the bytes, which keeps the rows it goes by in the cache, for the same bits.
 struct RowsBySet {
   int sets = 0;  // 0: not kept
   std::array<int32_t, kMaxPollutants> second{};
   std::vector<float> one;
   std::vector<double> two;
-  // The rows from the cell `at` of the rows of lanes on.
+  // The last column's cells, a row each, where they have lanes of their own (SetRows::last).
+  LaneVector last;
+  std::size_t columns = 0;
+  // The rows from the cell `at` of the rows of lanes on (the first of a row).
   SetRows At(std::size_t at) const {
-    return {sets == 1 ? one.data() + at : nullptr, sets == 2 ? two.data() + at : nullptr, second};
+    return {sets == 1 ? one.data() + at : nullptr, sets == 2 ? two.data() + at : nullptr, second,
+            last.empty() ? nullptr : last.data() + at / columns};
   }
 };
-// `rows` by the sets of `from` (lane p takes the rows of pollutant from[p]).
-RowsBySet BySet(const LaneVector& rows, const std::array<int, kMaxPollutants>& from,
-                int pollutants);
+// `rows`, each `columns` wide, by the sets of `from` (lane p takes the rows of pollutant
+// from[p]).
+RowsBySet BySet(const LaneVector& rows, std::size_t columns,
+                const std::array<int, kMaxPollutants>& from, int pollutants);
 
 // Share `share` of kPrefetchShares of the rows a step reads (PrefetchShare).
 void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share);
