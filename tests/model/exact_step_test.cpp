@@ -243,6 +243,20 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
                     bits(in_order[static_cast<std::size_t>(i)]))
               << what << ", row " << i;
       }
+
+  // Lanes past the run's pollutants come out 0, as rows of lanes holding zeros there give them,
+  // though the states hold something there (a round's column of inputs reads 1 in every lane).
+  std::vector<float> alike(kRows * kColumns);
+  for (std::size_t at = 0; at < alike.size(); ++at) {
+    alike[at] = std::sin(static_cast<float>(at));
+    rows[at].fill(0);
+    for (int p = 0; p < 6; ++p) rows[at][p] = alike[at];
+  }
+  SetRows six{alike.data(), nullptr, {}, {0, 0, 0, 0, 0, 0, -1, -1}};
+  RowsTimes(rows.data(), kRows, kColumns, z, in_order.data());
+  std::vector<PerPollutant<double>> from_six(kRows);
+  RowsTimes(six, kRows, kColumns, z, from_six.data());
+  for (std::size_t i = 0; i < kRows; ++i) EXPECT_EQ(bits(from_six[i]), bits(in_order[i])) << i;
 }
 
 }  // namespace

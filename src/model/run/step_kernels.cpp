@@ -83,7 +83,9 @@ void RowsTimesPlain(const RowsOfProduct<Cell>& of) {
       if (body < of.columns)
         (body % 2 == 0 ? even : odd) +=
             TimesHalf(*of.Last(i), half, LoadHalf(of.z[body], half), of.sets);
-      const Four total = even + odd;
+      FourMask unused;
+      std::memcpy(&unused, of.sets.unused.data() + 4 * half, sizeof unused);
+      const Four total = unused != 0 ? Four{} : even + odd;
       for (int p = 0; p < 4; ++p) out[4 * half + p] = total[p];
     }
   }
@@ -153,8 +155,8 @@ struct RowSums {
     even += Times(row[j], z_even, control);
     odd += Times(row[j + 1], z_odd, control);
   }
-  void Total(PerPollutant<double>& out) const {
-    const Eight total = even + odd;
+  void Total(PerPollutant<double>& out, const EightIndex& unused) const {
+    const Eight total = unused != 0 ? Eight{} : even + odd;
     for (int p = 0; p < 8; ++p) out[p] = total[p];
   }
 };
@@ -192,7 +194,9 @@ template <std::size_t K, class Cell>
     for (std::size_t k = 0; k < K; ++k)
       (body % 2 == 0 ? sums[k].even : sums[k].odd) += Times(*of.Last(i + k), z_even, control);
   }
-  for (std::size_t k = 0; k < K; ++k) sums[k].Total(of.out[of.Index(i + k)]);
+  EightIndex unused;
+  std::memcpy(&unused, of.sets.unused.data(), sizeof unused);
+  for (std::size_t k = 0; k < K; ++k) sums[k].Total(of.out[of.Index(i + k)], unused);
 }
 
 // The rows of `of` (two or four at a time) into theirs of `out`.

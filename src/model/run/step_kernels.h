@@ -60,6 +60,9 @@ struct SetRows {
   const double* two = nullptr;  // [row][column], where there are two
   // All bits set in the lanes that take the second set's float, 0 in the others.
   std::array<int32_t, kMaxPollutants> second{};
+  // All bits set in the lanes past the run's pollutants, which come out 0 as rows of lanes
+  // holding zeros there give them, whatever the states hold in those lanes.
+  std::array<int32_t, kMaxPollutants> unused{};
   // Where not null, the last column's cells of the rows, a row each, as lanes of their own
   // (what the pollutants' own inputs add, say); the rows' own cells of that column are not read.
   const Lanes* last = nullptr;

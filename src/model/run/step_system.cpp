@@ -67,6 +67,7 @@ RowsBySet BySet(const LaneVector& rows, std::size_t columns,
                 const std::array<int, kMaxPollutants>& from, int pollutants) {
   RowsBySet out;
   out.columns = columns;
+  for (int p = pollutants; p < kMaxPollutants; ++p) out.unused[static_cast<std::size_t>(p)] = -1;
   // The pollutants fall in one set (all take the first's rows), two (the first's and one
   // other's) or more.
   int other = 0;

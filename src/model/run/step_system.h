@@ -115,6 +115,7 @@ float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room
 struct RowsBySet {
   int sets = 0;  // 0: not kept
   std::array<int32_t, kMaxPollutants> second{};
+  std::array<int32_t, kMaxPollutants> unused{};
   std::vector<float> one;
   std::vector<double> two;
   // The last column's cells, a row each, where they have lanes of their own (SetRows::last).
@@ -123,7 +124,7 @@ struct RowsBySet {
   // The rows from the cell `at` of the rows of lanes on (the first of a row).
   SetRows At(std::size_t at) const {
     return {sets == 1 ? one.data() + at : nullptr, sets == 2 ? two.data() + at : nullptr, second,
-            last.empty() ? nullptr : last.data() + at / columns};
+            unused, last.empty() ? nullptr : last.data() + at / columns};
   }
 };
 // `rows`, each `columns` wide, by the sets of `from` (lane p takes the rows of pollutant
