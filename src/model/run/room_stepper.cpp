@@ -1683,7 +1683,7 @@ void RoomStepper::MoveStates(const StepRows& single, int pollutants, LaneVector&
                              std::vector<PerPollutant<double>>& ends) const {
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   ends.resize(coupled);
-  RowsTimes(single.ends.data(), coupled, static_cast<std::size_t>(single.columns), z, ends.data());
+  RowsTimes(single.ends, single.ends_by_set, 0, static_cast<std::size_t>(single.columns), z, ends);
   for (std::size_t i = 0; i < coupled; ++i)
     for (int p = 0; p < pollutants; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
   for (std::size_t m = 0; m < layout_.modes.size(); ++m) {

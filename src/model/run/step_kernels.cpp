@@ -23,6 +23,7 @@ Four LoadHalf(const Lanes& lanes, int half) {
   return v;
 }
 
+// (Two sets' floats of a column are the bits of one double.)
 static_assert(sizeof(double) == 2 * sizeof(float));
 
 using FourMask = int32_t __attribute__((vector_size(16)));
@@ -161,8 +162,8 @@ struct RowSums {
   }
 };
 
-// Rows i to i + K - 1 (K of one, two or four), from row(i) into *out(i), at once: each pair
-// of columns' states is loaded once for all. Rows of lanes go two at a time, which ran a
+// Rows i to i + K - 1 of `of` (K of one, two or four) at once: each pair of columns' states is
+// loaded once for all. Rows of lanes go two at a time, which ran a
 // year's steps a seventh faster than four, as measured: four rows' streams and sums wait on
 // each other. Rows of one float a column go four at a time: their bytes stay in the cache,
 // and what waits is each sum's addition, of which four rows keep eight going at once.

@@ -110,8 +110,8 @@ float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room
 // Rows of lanes kept again as SetRows keep them, where the pollutants fall in one or two sets
 // that go by the same rates and every cell's lanes follow those sets but maybe the last
 // column's (none otherwise), as in a building whose pollutants differ only in their outdoor
-// air: a step reads a quarter or an
-// eighth of the bytes, which keeps the rows it goes by in the cache, for the same bits.
+// air: a step reads a quarter or an eighth of the bytes, which keeps the rows it goes by in
+// the cache, for the same bits.
 struct RowsBySet {
   int sets = 0;  // 0: not kept
   std::array<int32_t, kMaxPollutants> second{};
