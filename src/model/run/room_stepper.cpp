@@ -22,6 +22,16 @@ constexpr double kEventAtStart = 1e-9;
 // rounding of the states could otherwise make it pass to and fro.
 constexpr double kEquilibriumMargin = 1e-6;
 
+// A decaying input's state as the rows read it: 0 once it falls below the Singles' normal
+// range. What it would add there is below what a Single of a room's air resolves beside any
+// other input, and a product with a subnormal number takes the processor some hundred times
+// as long: the largest building's year, whose R0k sources pass that range in the year's third
+// month, spent a fifth of its time on them.
+float ModeState(double held) {
+  const auto state = static_cast<float>(held);
+  return std::fabs(state) < std::numeric_limits<float>::min() ? 0.0F : state;
+}
+
 // Whether the air at `conc` has passed the equilibrium of a layer 1 that releases (or, when
 // it does not, has come below it).
 bool PassesEquilibrium(bool releasing, double equilibrium, double conc) {
@@ -992,8 +1002,7 @@ void RoomStepper::SetModeStates() {
   Block& block = *block_;
   for (std::size_t m = 0; m < layout_.modes.size(); ++m) {
     const auto at = static_cast<std::size_t>(layout_.ModeIndex(static_cast<int>(m)));
-    for (int p = 0; p < kMaxPollutants; ++p)
-      block.state[at][p] = static_cast<float>(block.modes[m][p]);
+    for (int p = 0; p < kMaxPollutants; ++p) block.state[at][p] = ModeState(block.modes[m][p]);
   }
 }
 
@@ -1688,8 +1697,7 @@ void RoomStepper::MoveStates(const StepRows& single, int pollutants, LaneVector&
     for (int p = 0; p < pollutants; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
   for (std::size_t m = 0; m < layout_.modes.size(); ++m) {
     const auto at = static_cast<std::size_t>(layout_.ModeIndex(static_cast<int>(m)));
-    for (int p = 0; p < pollutants; ++p)
-      z[at][p] = static_cast<float>(z[at][p] * single.mode_decay[m][p]);
+    for (int p = 0; p < pollutants; ++p) z[at][p] = ModeState(z[at][p] * single.mode_decay[m][p]);
   }
 }
 
