@@ -227,8 +227,8 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
         }
         by_set.last = own_last ? last.data() : nullptr;
         // Two sets' floats side by side are the bits of a double.
-        std::vector<double> pairs(sets == 2 ? kRows * width : 0);
-        std::memcpy(pairs.data(), cells.data(), pairs.size() * sizeof(double));
+        std::vector<double> pairs(kRows * width);
+        if (sets == 2) std::memcpy(pairs.data(), cells.data(), pairs.size() * sizeof(double));
         by_set.one = sets == 1 ? cells.data() : nullptr;
         by_set.two = sets == 2 ? pairs.data() : nullptr;
         RowsTimes(rows.data(), kRows, width, z, in_order.data());
