@@ -2,7 +2,6 @@
 
 #include <array>
 #include <span>
-#include <type_traits>
 
 namespace quarn {
 namespace {
@@ -163,10 +162,10 @@ struct RowSums {
 };
 
 // Rows i to i + K - 1 of `of` (K of one, two or four) at once: each pair of columns' states is
-// loaded once for all. Rows of lanes go two at a time, which ran a
-// year's steps a seventh faster than four, as measured: four rows' streams and sums wait on
-// each other. Rows of one float a column go four at a time: their bytes stay in the cache,
-// and what waits is each sum's addition, of which four rows keep eight going at once.
+// loaded once for all, and what waits is each sum's addition, of which four rows keep eight
+// going at once. (Four rows of lanes once ran slower than two, when the compiler kept their
+// sums in memory; with the loop over them unrolled, four run a year of pollutants of their own
+// rates in 0.93 of the time.)
 template <std::size_t K, class Cell>
 [[gnu::target("avx"), gnu::always_inline]] inline void SomeRowsTimesWide(
     std::size_t i, const RowsOfProduct<Cell>& of, const EightIndex& control) {
@@ -200,15 +199,14 @@ template <std::size_t K, class Cell>
   for (std::size_t k = 0; k < K; ++k) sums[k].Total(of.out[of.Index(i + k)], unused);
 }
 
-// The rows of `of` (two or four at a time) into theirs of `out`.
+// The rows of `of` (four at a time, then two, then one) into theirs of `out`.
 template <class Cell>
 [[gnu::target("avx")]] void RowsTimesWide(const RowsOfProduct<Cell>& of) {
   EightIndex control;
   std::memcpy(&control, of.sets.second.data(), sizeof control);
   control &= 1;
   std::size_t i = 0;
-  if constexpr (!std::is_same_v<Cell, Lanes>)
-    for (; i + 4 <= of.count; i += 4) SomeRowsTimesWide<4>(i, of, control);
+  for (; i + 4 <= of.count; i += 4) SomeRowsTimesWide<4>(i, of, control);
   for (; i + 2 <= of.count; i += 2) SomeRowsTimesWide<2>(i, of, control);
   if (i < of.count) SomeRowsTimesWide<1>(i, of, control);
 }
