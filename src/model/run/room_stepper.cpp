@@ -847,12 +847,8 @@ bool RoomStepper::ContinuesBlock(const State& run, const Step& step) {
   // every step): a layer emptied is left to the step taken alone.
   const int np = PollutantCount(run.building.Scenario);
   if (!block.chained || !block.in_time || Lasting(step, block.dt) || HasFastLayer(np)) return false;
-  decltype(block.layers_on) on{};
-  step_sources_.LayersOnBy(
-      [&](std::size_t i, int p) {
-        return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
-      },
-      on);
+  SystemKey::LayersOn on{};
+  LayersOnAtBlockStates(on);
   return on == block.layers_on && GoesOnThroughSwitch(run, step);
 }
 
@@ -1225,16 +1221,21 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
 
 // Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers
 // that exchange then, as a step taken alone finds them from the states.
+void RoomStepper::LayersOnAtBlockStates(SystemKey::LayersOn& on) const {
+  const Block& block = *block_;
+  step_sources_.LayersOnBy(
+      [&](std::size_t i, int p) {
+        return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
+      },
+      on);
+}
+
 void RoomStepper::FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns) {
   Block& block = *block_;
   for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);
   SetLayerSigns();
   SystemKey key = block.key;
-  step_sources_.LayersOnBy(
-      [&](std::size_t i, int p) {
-        return block.state[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))][p];
-      },
-      key.layers_on);
+  LayersOnAtBlockStates(key.layers_on);
   block.system =
       cache_.Find(building, layout_, key, PollutantCount(building.Scenario), conc_per_mass_);
   block.key.layers_on = key.layers_on;

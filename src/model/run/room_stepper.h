@@ -158,6 +158,8 @@ class RoomStepper {
   bool TurnChainedLayers(const State& run);
   struct LayerCheck;
   bool TurnsAtChainedStart(const LayerCheck& check, int p, bool releasing) const;
+  // Which layers exchange where the block's states stand (StepSources::LayersOnBy).
+  void LayersOnAtBlockStates(SystemKey::LayersOn& on) const;
   void FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns);
   void UnflipChainedLayers(const std::shared_ptr<StepCache::System>& before,
                            std::span<const int> turns);

@@ -607,9 +607,10 @@ std::vector<int> ReleasingOf(const StateLayout& layout, int pollutants, const Sy
   return releasing;
 }
 
-// Keeps the columns of out's rows that some row reads, less those never_read, as out.live;
-// `columns` is how many the rows hold.
-void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read) {
+// Keeps the columns of out's rows that some row reads, less those never_read, as out.live
+// (`columns` is how many the rows hold), then the rows by the sets of `from`.
+void FinishRows(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read,
+                const std::array<int, kMaxPollutants>& from, int pollutants) {
   std::vector<char> read(columns, 0);
   // (A column read in some row needs no more looks.)
   const auto mark = [&](const LaneVector& rows) {
@@ -633,6 +634,9 @@ void KeepLiveColumns(BlockRows& out, std::size_t columns, const std::vector<bool
   compact(out.steps);
   compact(out.block_end);
   out.columns = static_cast<int>(out.live.size());
+  const auto live = static_cast<std::size_t>(out.columns);
+  out.steps_by_set = BySet(out.steps, live, from, pollutants);
+  out.end_by_set = BySet(out.block_end, live, from, pollutants);
 }
 
 // The step matrices of pollutant p as a round reads them, from the step's own rows (what a
@@ -757,9 +761,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     for (int r = 1; r <= layout.rooms; ++r)
       if (!layout.cubic[static_cast<std::size_t>(r)])
         never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
-  KeepLiveColumns(out, columns, never_read);
-  out.steps_by_set = BySet(out.steps, static_cast<std::size_t>(out.columns), from, pollutants);
-  out.end_by_set = BySet(out.block_end, static_cast<std::size_t>(out.columns), from, pollutants);
+  FinishRows(out, columns, never_read, from, pollutants);
   return out;
 }
 
@@ -898,9 +900,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   for (int p = 0; p < pollutants; ++p)
     if (from[p] != p) work(p);
   std::vector<bool> never_read(columns, false);
-  KeepLiveColumns(out, columns, never_read);
-  out.steps_by_set = BySet(out.steps, static_cast<std::size_t>(out.columns), from, pollutants);
-  out.end_by_set = BySet(out.block_end, static_cast<std::size_t>(out.columns), from, pollutants);
+  FinishRows(out, columns, never_read, from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }

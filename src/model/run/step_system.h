@@ -86,7 +86,8 @@ struct SystemKey {
   float per_emission = 0;   // HVACMixing::per_emission
   float unused = 0;         // keeps the masks below free of padding, for the comparison
   // Bit i of word i / 64 of a pollutant: layer i of the layout exchanges with the air.
-  std::array<std::array<uint64_t, 2>, kMaxPollutants> layers_on{};
+  using LayersOn = std::array<std::array<uint64_t, 2>, kMaxPollutants>;
+  LayersOn layers_on{};
   uint64_t showers_on = 0;  // bit of source slot room * 4 + slot
 };
 static_assert(kMostLayers <= 128 && kRoomSlots * (kMaxSources + 1) <= 64);
