@@ -1,5 +1,6 @@
 #include "model/run/exact_step.h"
 #include "model/run/step_kernels.h"
+#include "model/run/step_system.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,27 @@ TEST(StepKernels, PickedRowsGiveTheBitsOfRowsInOrder) {
   std::vector<PerPollutant<double>> from_six(kRows);
   RowsTimes(six, kRows, kColumns, z, from_six.data());
   for (std::size_t i = 0; i < kRows; ++i) EXPECT_EQ(bits(from_six[i]), bits(in_order[i])) << i;
+}
+
+// A round reads each pollutant's rows back from a step's rows kept by one or two sets of rates
+// as it read them from rows of lanes, also those of the second set.
+TEST(StepKernels, RowsBySetGiveEachPollutantItsOwnNumbers) {
+  constexpr int kPollutants = 6;  // lanes 6 and 7 lie past the run's pollutants
+  for (const int sets : {1, 2}) {
+    const std::array<int, kMaxPollutants> from =
+        sets == 1 ? std::array{0, 0, 0, 0, 0, 0, 6, 7} : std::array{0, 0, 2, 0, 2, 2, 6, 7};
+    LaneVector rows(12);
+    for (std::size_t at = 0; at < rows.size(); ++at)
+      for (int p = 0; p < kPollutants; ++p)
+        rows[at][p] = std::cos(static_cast<float>(at * 3 + static_cast<std::size_t>(from[p])));
+    const RowsBySet by_set = BySet(rows, 4, from, kPollutants);
+    ASSERT_EQ(by_set.sets, sets);
+    for (std::size_t at = 0; at < rows.size(); ++at)
+      for (int p = 0; p < kPollutants; ++p)
+        EXPECT_EQ(std::bit_cast<uint32_t>(CellOf(LaneVector{}, by_set, at, p)),
+                  std::bit_cast<uint32_t>(rows[at][p]))
+            << sets << " sets, cell " << at << ", pollutant " << p;
+  }
 }
 
 }  // namespace

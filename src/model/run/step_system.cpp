@@ -61,22 +61,49 @@ std::array<int, kMaxPollutants> SharedFrom(const StepCache::System& system, int 
   return from;
 }
 
-}  // namespace
-
-RowsBySet BySet(const LaneVector& rows, std::size_t columns,
-                const std::array<int, kMaxPollutants>& from, int pollutants) {
+// The sets of `from` as rows by set hold them, less their rows: the pollutants fall in one set
+// (all take the first's rows), two (the first's and those of `other`) or more (`sets` 0).
+RowsBySet SetsOf(std::size_t columns, const std::array<int, kMaxPollutants>& from, int pollutants,
+                 int& other) {
   RowsBySet out;
   out.columns = columns;
   for (int p = pollutants; p < kMaxPollutants; ++p) out.unused[static_cast<std::size_t>(p)] = -1;
-  // The pollutants fall in one set (all take the first's rows), two (the first's and one
-  // other's) or more.
-  int other = 0;
+  other = 0;
   for (int p = 0; p < pollutants; ++p) {
     if (from[p] == 0) continue;
     if (other != 0 && from[p] != other) return out;
     other = from[p];
     out.second[static_cast<std::size_t>(p)] = -1;
   }
+  out.sets = other == 0 ? 1 : 2;
+  return out;
+}
+
+// The rows of out's sets, `count` cells: the first set's number of each by first(at), the
+// other's by second(at).
+template <class First, class Second>
+void LaySets(RowsBySet& out, std::size_t count, const First& first, const Second& second) {
+  if (out.sets == 1) {
+    out.one.reserve(count);
+    for (std::size_t at = 0; at < count; ++at) out.one.push_back(first(at));
+  } else {
+    out.two.resize(count);
+    for (std::size_t at = 0; at < count; ++at) {
+      const std::array<float, 2> pair{first(at), second(at)};
+      std::memcpy(&out.two[at], pair.data(), sizeof(double));
+    }
+  }
+}
+
+}  // namespace
+
+RowsBySet BySet(const LaneVector& rows, std::size_t columns,
+                const std::array<int, kMaxPollutants>& from, int pollutants) {
+  int other = 0;
+  RowsBySet out = SetsOf(columns, from, pollutants, other);
+  const int sets = out.sets;
+  if (sets == 0) return out;
+  out.sets = 0;  // until every cell is seen to follow them
   const auto follows = [&](const Lanes& cell) {
     for (int p = 0; p < pollutants; ++p) {
       const float own = cell[out.second[static_cast<std::size_t>(p)] != 0 ? other : 0];
@@ -90,21 +117,22 @@ RowsBySet BySet(const LaneVector& rows, std::size_t columns,
     if (at % columns != columns - 1) return out;
     own_last = true;
   }
-  out.sets = other == 0 ? 1 : 2;
-  if (out.sets == 1) {
-    out.one.reserve(rows.size());
-    for (const Lanes& cell : rows) out.one.push_back(cell[0]);
-  } else {
-    out.two.resize(rows.size());
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-      const std::array<float, 2> pair{rows[at][0], rows[at][other]};
-      std::memcpy(&out.two[at], pair.data(), sizeof(double));
-    }
-  }
+  out.sets = sets;
+  LaySets(
+      out, rows.size(), [&](std::size_t at) { return rows[at][0]; },
+      [&](std::size_t at) { return rows[at][static_cast<std::size_t>(other)]; });
   if (own_last)
     for (std::size_t at = columns - 1; at < rows.size(); at += columns)
       out.last.push_back(rows[at]);
   return out;
+}
+
+float CellOf(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, int p) {
+  if (by_set.sets == 0) return rows[at][static_cast<std::size_t>(p)];
+  if (by_set.sets == 1) return by_set.one[at];
+  std::array<float, 2> pair{};
+  std::memcpy(pair.data(), &by_set.two[at], sizeof(double));
+  return pair[by_set.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0];
 }
 
 void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share) {
@@ -472,40 +500,64 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   const auto cells = static_cast<std::size_t>(size);
   rows.step = dt;
   rows.columns = size;
-  rows.ends.assign(static_cast<std::size_t>(coupled) * cells, Lanes{});
-  rows.integrals.assign(static_cast<std::size_t>(layout.rooms) * cells, Lanes{});
   rows.mode_decay.assign(layout.modes.size(), PerPollutant<double>{});
   rows.mode_integral.assign(layout.modes.size(), PerPollutant<double>{});
-  // Pollutants sharing rates take the rows of the first of them.
+  // Pollutants sharing rates take the rows of the first of them. (Each pollutant's rows are
+  // found once all are kept: finding one may move the others.)
   const std::array<int, kMaxPollutants> from = SharedFrom(system, pollutants);
+  for (int p = 0; p < pollutants; ++p)
+    if (from[p] == p) RowsOfPollutant(system, layout, p, dt);
+  std::array<const PollutantRows*, kMaxPollutants> own{};
   for (int p = 0; p < pollutants; ++p) {
-    if (from[p] != p) {
-      for (std::size_t m = 0; m < layout.modes.size(); ++m) {
-        rows.mode_decay[m][p] = rows.mode_decay[m][from[p]];
-        rows.mode_integral[m][p] = rows.mode_integral[m][from[p]];
-      }
-      continue;
-    }
-    const PollutantRows& own = RowsOfPollutant(system, layout, p, dt);
-    for (std::size_t at = 0; at < own.ends.size(); ++at) rows.ends[at][p] = own.ends[at];
-    for (std::size_t at = 0; at < own.integrals.size(); ++at)
-      rows.integrals[at][p] = own.integrals[at];
+    own[p] = from[p] == p ? &RowsOfPollutant(system, layout, p, dt) : own[from[p]];
     for (std::size_t m = 0; m < layout.modes.size(); ++m) {
-      rows.mode_decay[m][p] = own.mode_decay[m];
-      rows.mode_integral[m][p] = own.mode_integral[m];
+      rows.mode_decay[m][p] = own[p]->mode_decay[m];
+      rows.mode_integral[m][p] = own[p]->mode_integral[m];
     }
+  }
+  const auto ends_count = static_cast<std::size_t>(coupled) * cells;
+  const auto integrals_count = static_cast<std::size_t>(layout.rooms) * cells;
+  int other = 0;
+  rows.ends_by_set = SetsOf(cells, from, pollutants, other);
+  rows.integrals_by_set = rows.ends_by_set;
+  rows.still.assign(static_cast<std::size_t>(coupled), 1);
+  const auto moves = [](float x) { return x != 0; };
+  if (rows.ends_by_set.sets != 0 && pollutants > 0) {
+    const PollutantRows& first = *own[0];
+    const PollutantRows& second = *own[other];
+    LaySets(
+        rows.ends_by_set, ends_count, [&](std::size_t at) { return first.ends[at]; },
+        [&](std::size_t at) { return second.ends[at]; });
+    LaySets(
+        rows.integrals_by_set, integrals_count, [&](std::size_t at) { return first.integrals[at]; },
+        [&](std::size_t at) { return second.integrals[at]; });
+    for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i)
+      for (const PollutantRows* of : {&first, &second}) {
+        const auto row = std::span(of->ends).subspan(i * cells, cells);
+        if (std::any_of(row.begin(), row.end(), moves)) rows.still[i] = 0;
+      }
+    return rows;
+  }
+  // Pollutants of three sets or more (or none): rows of lanes, those past the run's
+  // pollutants zero.
+  rows.ends.assign(ends_count, Lanes{});
+  rows.integrals.assign(integrals_count, Lanes{});
+  for (int p = 0; p < pollutants; ++p) {
+    if (from[p] != p) continue;
+    for (std::size_t at = 0; at < ends_count; ++at) rows.ends[at][p] = own[p]->ends[at];
+    for (std::size_t at = 0; at < integrals_count; ++at)
+      rows.integrals[at][p] = own[p]->integrals[at];
   }
   ShareLanes(rows.ends, from);
   ShareLanes(rows.integrals, from);
   rows.ends_by_set = BySet(rows.ends, cells, from, pollutants);
   rows.integrals_by_set = BySet(rows.integrals, cells, from, pollutants);
-  rows.still.assign(static_cast<std::size_t>(coupled), 1);
   for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
     const auto row = std::span(rows.ends).subspan(i * cells, cells);
-    const auto moves = [](const Lanes& lanes) {
-      return std::any_of(lanes.begin(), lanes.end(), [](float x) { return x != 0; });
+    const auto lanes_move = [&](const Lanes& lanes) {
+      return std::any_of(lanes.begin(), lanes.end(), moves);
     };
-    if (std::any_of(row.begin(), row.end(), moves)) rows.still[i] = 0;
+    if (std::any_of(row.begin(), row.end(), lanes_move)) rows.still[i] = 0;
   }
   return rows;
 }
@@ -648,9 +700,9 @@ StepMatrices RoundMatrices(const StepRows& rows, const StateLayout& layout, int 
   StepMatrices m{SquareMatrix(size), SquareMatrix(size)};
   for (int i = 0; i < layout.Coupled(); ++i)
     for (int k = 0; k < size; ++k)
-      m.phi(i, k) =
-          rows.ends[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(k)][p] +
-          (i == k ? 1.0 : 0.0);
+      m.phi(i, k) = CellOf(rows.ends, rows.ends_by_set,
+                           static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(k), p) +
+                    (i == k ? 1.0 : 0.0);
   for (std::size_t mode = 0; mode < layout.modes.size(); ++mode) {
     const int at = layout.ModeIndex(static_cast<int>(mode));
     m.phi(at, at) = rows.mode_decay[mode][p];
@@ -658,7 +710,8 @@ StepMatrices RoundMatrices(const StepRows& rows, const StateLayout& layout, int 
   for (int r = 0; r < layout.rooms; ++r)
     for (int k = 0; k < size; ++k)
       m.integral(r, k) =
-          rows.integrals[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(k)][p];
+          CellOf(rows.integrals, rows.integrals_by_set,
+                 static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(k), p);
   return m;
 }
 

@@ -132,6 +132,8 @@ struct RowsBySet {
 // from[p]).
 RowsBySet BySet(const LaneVector& rows, std::size_t columns,
                 const std::array<int, kMaxPollutants>& from, int pollutants);
+// Pollutant p's number in cell `at` of rows kept as `rows` or, where they are kept, by set.
+float CellOf(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, int p);
 
 // Share `share` of kPrefetchShares of the rows a step reads (PrefetchShare).
 void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share);
@@ -147,6 +149,9 @@ void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<
 // Rows: the coupled states (the change of each over the step, Phi less the identity), then
 // the rooms again (their integrals over the step). Columns: every state of the layout. The decaying
 // inputs need only their own diagonal, kept apart.
+// Where the pollutants fall in one or two sets of rates, the rows are kept by set alone (the
+// rows of lanes are empty): a run whose layers turn one pollutant at a time meets hundreds of
+// systems, and their lanes were most of what making one wrote.
 struct StepRows {
   double step = 0;
   int columns = 0;
