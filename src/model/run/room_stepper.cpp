@@ -935,9 +935,10 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   BeginBlockAt(building, rows_of_block);
   // The step just taken is the block's first.
   block.steps = 1;
-  const PerPollutant<double> change = RowTimes(
-      rows_of_block.steps.data() + rows_of_block.RowAt(1, rows_of_block.LayerTotal(layout_.rooms)),
-      static_cast<std::size_t>(rows_of_block.columns), block.start);
+  PerPollutant<double> change{};
+  RowsTimes(rows_of_block.steps, rows_of_block.steps_by_set,
+            rows_of_block.RowAt(1, rows_of_block.LayerTotal(layout_.rooms)),
+            static_cast<std::size_t>(rows_of_block.columns), block.start, std::span(&change, 1));
   for (int p = 0; p < np; ++p) block.layer_last[p] = block.layer_base[p] + change[p];
 }
 

@@ -261,12 +261,6 @@ void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
     kRowsProduct<double>({rows.two, {}, count, columns, z.data(), rows, out});
 }
 
-PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z) {
-  PerPollutant<double> out;
-  RowsTimes(row, 1, columns, z, &out);
-  return out;
-}
-
 void AddMultiple(std::span<double> y, double a, std::span<const double> x) {
   kAddMultiple(y.data(), a, x.data(), y.size());
 }

@@ -72,9 +72,6 @@ void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
 void PickedRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out);
 
-// A row times the states z.
-PerPollutant<double> RowTimes(const Lanes* row, std::size_t columns, std::span<const Lanes> z);
-
 // y += a x, element by element, as wide as the processor allows and with the same bits.
 void AddMultiple(std::span<double> y, double a, std::span<const double> x);
 

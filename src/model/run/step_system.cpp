@@ -689,6 +689,9 @@ void FinishRows(BlockRows& out, std::size_t columns, const std::vector<bool>& ne
   const auto live = static_cast<std::size_t>(out.columns);
   out.steps_by_set = BySet(out.steps, live, from, pollutants);
   out.end_by_set = BySet(out.block_end, live, from, pollutants);
+  // Rows kept by set are multiplied by set alone: their lanes would only take room.
+  if (out.steps_by_set.sets != 0) LaneVector().swap(out.steps);
+  if (out.end_by_set.sets != 0) LaneVector().swap(out.block_end);
 }
 
 // The step matrices of pollutant p as a round reads them, from the step's own rows (what a
