@@ -271,11 +271,11 @@ TEST(StepKernels, RowsBySetGiveEachPollutantItsOwnNumbers) {
     for (std::size_t at = 0; at < rows.size(); ++at)
       for (int p = 0; p < kPollutants; ++p)
         rows[at][p] = std::cos(static_cast<float>(at * 3 + static_cast<std::size_t>(from[p])));
-    const RowsBySet by_set = BySet(rows, 4, from, kPollutants);
-    ASSERT_EQ(by_set.sets, sets);
+    const ProductRows kept = KeepRows(rows, 4, from, kPollutants);
+    ASSERT_EQ(kept.sets, sets);
     for (std::size_t at = 0; at < rows.size(); ++at)
       for (int p = 0; p < kPollutants; ++p)
-        EXPECT_EQ(std::bit_cast<uint32_t>(CellOf(LaneVector{}, by_set, at, p)),
+        EXPECT_EQ(std::bit_cast<uint32_t>(CellOf(kept, at, p)),
                   std::bit_cast<uint32_t>(rows[at][p]))
             << sets << " sets, cell " << at << ", pollutant " << p;
   }

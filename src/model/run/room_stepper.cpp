@@ -494,7 +494,7 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     else
       sol.ends[static_cast<std::size_t>(i)].fill(0);
   }
-  PickedRowsTimes(rows.ends, rows.ends_by_set, moving, columns, z, sol.ends.data());
+  PickedRowsTimes(rows.ends, moving, columns, z, sol.ends.data());
   for (std::size_t k = 0; k < released.size(); ++k)
     released[k] = sol.ends[static_cast<std::size_t>(layout_.LayerIndex(releasing_layers_[k]))];
   // Every lane: those past the run's pollutants hold zeros in z.
@@ -502,7 +502,7 @@ void RoomStepper::EndValues(const StepRows& rows, const LaneVector& z, bool even
     for (int p = 0; p < kMaxPollutants; ++p)
       sol.ends[static_cast<std::size_t>(i)][p] += z[static_cast<std::size_t>(i)][p];
   if (events == filter_may_fill_)
-    RowsTimes(rows.integrals, rows.integrals_by_set, 0, columns, z,
+    RowsTimes(rows.integrals, 0, columns, z,
               std::span(sol.integrals).first(static_cast<std::size_t>(layout_.rooms)));
 }
 
@@ -936,8 +936,7 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
   // The step just taken is the block's first.
   block.steps = 1;
   PerPollutant<double> change{};
-  RowsTimes(rows_of_block.steps, rows_of_block.steps_by_set,
-            rows_of_block.RowAt(1, rows_of_block.LayerTotal(layout_.rooms)),
+  RowsTimes(rows_of_block.steps, rows_of_block.RowAt(1, rows_of_block.LayerTotal(layout_.rooms)),
             static_cast<std::size_t>(rows_of_block.columns), block.start, std::span(&change, 1));
   for (int p = 0; p < np; ++p) block.layer_last[p] = block.layer_base[p] + change[p];
 }
@@ -1010,7 +1009,7 @@ bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   std::vector<PerPollutant<double>>& change = block_values_;
   change.resize(coupled);
-  RowsTimes(rows.block_end, rows.end_by_set, 0, columns, block.start, change);
+  RowsTimes(rows.block_end, 0, columns, block.start, change);
   for (std::size_t i = 0; i < coupled; ++i)
     for (int p = 0; p < np; ++p)
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
@@ -1078,8 +1077,8 @@ void RoomStepper::BlockValues(const BuildingRecord& /*building*/, const BlockRow
   // Every row of the step at once: they read the same states.
   std::vector<PerPollutant<double>>& values = block_values_;
   values.resize(static_cast<std::size_t>(rows.per_step));
-  RowsTimes(rows.steps, rows.steps_by_set, rows.RowAt(j, 0), static_cast<std::size_t>(rows.columns),
-            block.start, values);
+  RowsTimes(rows.steps, rows.RowAt(j, 0), static_cast<std::size_t>(rows.columns), block.start,
+            values);
   for (int r = 1; r <= n; ++r) {
     const auto i = static_cast<std::size_t>(r - 1);
     sol.ends[i] = values[static_cast<std::size_t>(rows.RoomChange(r))];
@@ -1434,8 +1433,8 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
     // that begins it does not wait for them.
     if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
       const int share = block.chained_steps++ % kPrefetchShares;
-      PrefetchShare(next->ends, next->ends_by_set, share);
-      PrefetchShare(next->integrals, next->integrals_by_set, share);
+      PrefetchShare(next->ends, share);
+      PrefetchShare(next->integrals, share);
     }
   } else if (!block.round) {
     rows = &cache_.Block(*block.system, building, layout_, np, block.dt);
@@ -1694,7 +1693,7 @@ void RoomStepper::MoveStates(const StepRows& single, int pollutants, LaneVector&
                              std::vector<PerPollutant<double>>& ends) const {
   const auto coupled = static_cast<std::size_t>(layout_.Coupled());
   ends.resize(coupled);
-  RowsTimes(single.ends, single.ends_by_set, 0, static_cast<std::size_t>(single.columns), z, ends);
+  RowsTimes(single.ends, 0, static_cast<std::size_t>(single.columns), z, ends);
   for (std::size_t i = 0; i < coupled; ++i)
     for (int p = 0; p < pollutants; ++p) z[i][p] = static_cast<float>(z[i][p] + ends[i][p]);
   for (std::size_t m = 0; m < layout_.modes.size(); ++m) {

@@ -63,9 +63,9 @@ std::array<int, kMaxPollutants> SharedFrom(const StepCache::System& system, int 
 
 // The sets of `from` as rows by set hold them, less their rows: the pollutants fall in one set
 // (all take the first's rows), two (the first's and those of `other`) or more (`sets` 0).
-RowsBySet SetsOf(std::size_t columns, const std::array<int, kMaxPollutants>& from, int pollutants,
-                 int& other) {
-  RowsBySet out;
+ProductRows SetsOf(std::size_t columns, const std::array<int, kMaxPollutants>& from, int pollutants,
+                   int& other) {
+  ProductRows out;
   out.columns = columns;
   for (int p = pollutants; p < kMaxPollutants; ++p) out.unused[static_cast<std::size_t>(p)] = -1;
   other = 0;
@@ -82,7 +82,7 @@ RowsBySet SetsOf(std::size_t columns, const std::array<int, kMaxPollutants>& fro
 // The rows of out's sets, `count` cells: the first set's number of each by first(at), the
 // other's by second(at).
 template <class First, class Second>
-void LaySets(RowsBySet& out, std::size_t count, const First& first, const Second& second) {
+void LaySets(ProductRows& out, std::size_t count, const First& first, const Second& second) {
   if (out.sets == 1) {
     out.one.reserve(count);
     for (std::size_t at = 0; at < count; ++at) out.one.push_back(first(at));
@@ -97,13 +97,10 @@ void LaySets(RowsBySet& out, std::size_t count, const First& first, const Second
 
 }  // namespace
 
-RowsBySet BySet(const LaneVector& rows, std::size_t columns,
-                const std::array<int, kMaxPollutants>& from, int pollutants) {
+ProductRows KeepRows(LaneVector rows, std::size_t columns,
+                     const std::array<int, kMaxPollutants>& from, int pollutants) {
   int other = 0;
-  RowsBySet out = SetsOf(columns, from, pollutants, other);
-  const int sets = out.sets;
-  if (sets == 0) return out;
-  out.sets = 0;  // until every cell is seen to follow them
+  ProductRows out = SetsOf(columns, from, pollutants, other);
   const auto follows = [&](const Lanes& cell) {
     for (int p = 0; p < pollutants; ++p) {
       const float own = cell[out.second[static_cast<std::size_t>(p)] != 0 ? other : 0];
@@ -112,12 +109,17 @@ RowsBySet BySet(const LaneVector& rows, std::size_t columns,
     return true;
   };
   bool own_last = false;
-  for (std::size_t at = 0; at < rows.size(); ++at) {
+  for (std::size_t at = 0; out.sets != 0 && at < rows.size(); ++at) {
     if (follows(rows[at])) continue;
-    if (at % columns != columns - 1) return out;
-    own_last = true;
+    if (at % columns == columns - 1)
+      own_last = true;  // a last column of lanes of its own
+    else
+      out.sets = 0;
   }
-  out.sets = sets;
+  if (out.sets == 0) {
+    out.lanes = std::move(rows);
+    return out;
+  }
   LaySets(
       out, rows.size(), [&](std::size_t at) { return rows[at][0]; },
       [&](std::size_t at) { return rows[at][static_cast<std::size_t>(other)]; });
@@ -127,34 +129,34 @@ RowsBySet BySet(const LaneVector& rows, std::size_t columns,
   return out;
 }
 
-float CellOf(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, int p) {
-  if (by_set.sets == 0) return rows[at][static_cast<std::size_t>(p)];
-  if (by_set.sets == 1) return by_set.one[at];
+float CellOf(const ProductRows& rows, std::size_t at, int p) {
+  if (rows.sets == 0) return rows.lanes[at][static_cast<std::size_t>(p)];
+  if (rows.sets == 1) return rows.one[at];
   std::array<float, 2> pair{};
-  std::memcpy(pair.data(), &by_set.two[at], sizeof(double));
-  return pair[by_set.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0];
+  std::memcpy(pair.data(), &rows.two[at], sizeof(double));
+  return pair[rows.second[static_cast<std::size_t>(p)] != 0 ? 1 : 0];
 }
 
-void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share) {
-  if (by_set.sets == 0) PrefetchShare(std::span<const Lanes>(rows), share);
-  PrefetchShare(std::span<const float>(by_set.one), share);
-  PrefetchShare(std::span<const double>(by_set.two), share);
+void PrefetchShare(const ProductRows& rows, int share) {
+  PrefetchShare(std::span<const Lanes>(rows.lanes), share);
+  PrefetchShare(std::span<const float>(rows.one), share);
+  PrefetchShare(std::span<const double>(rows.two), share);
 }
 
-void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t columns,
+void RowsTimes(const ProductRows& rows, std::size_t at, std::size_t columns,
                std::span<const Lanes> z, std::span<PerPollutant<double>> out) {
-  if (by_set.sets == 0)
-    RowsTimes(rows.data() + at, out.size(), columns, z, out.data());
+  if (rows.sets == 0)
+    RowsTimes(rows.lanes.data() + at, out.size(), columns, z, out.data());
   else
-    RowsTimes(by_set.At(at), out.size(), columns, z, out.data());
+    RowsTimes(rows.At(at), out.size(), columns, z, out.data());
 }
 
-void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,
-                     std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out) {
-  if (by_set.sets == 0)
-    PickedRowsTimes(rows.data(), picked, columns, z, out);
+void PickedRowsTimes(const ProductRows& rows, std::span<const int> picked, std::size_t columns,
+                     std::span<const Lanes> z, PerPollutant<double>* out) {
+  if (rows.sets == 0)
+    PickedRowsTimes(rows.lanes.data(), picked, columns, z, out);
   else
-    PickedRowsTimes(by_set.At(0), picked, columns, z, out);
+    PickedRowsTimes(rows.At(0), picked, columns, z, out);
 }
 
 namespace {
@@ -518,18 +520,18 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   const auto ends_count = static_cast<std::size_t>(coupled) * cells;
   const auto integrals_count = static_cast<std::size_t>(layout.rooms) * cells;
   int other = 0;
-  rows.ends_by_set = SetsOf(cells, from, pollutants, other);
-  rows.integrals_by_set = rows.ends_by_set;
+  rows.ends = SetsOf(cells, from, pollutants, other);
+  rows.integrals = rows.ends;
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
   const auto moves = [](float x) { return x != 0; };
-  if (rows.ends_by_set.sets != 0 && pollutants > 0) {
+  if (rows.ends.sets != 0 && pollutants > 0) {
     const PollutantRows& first = *own[0];
     const PollutantRows& second = *own[other];
     LaySets(
-        rows.ends_by_set, ends_count, [&](std::size_t at) { return first.ends[at]; },
+        rows.ends, ends_count, [&](std::size_t at) { return first.ends[at]; },
         [&](std::size_t at) { return second.ends[at]; });
     LaySets(
-        rows.integrals_by_set, integrals_count, [&](std::size_t at) { return first.integrals[at]; },
+        rows.integrals, integrals_count, [&](std::size_t at) { return first.integrals[at]; },
         [&](std::size_t at) { return second.integrals[at]; });
     for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i)
       for (const PollutantRows* of : {&first, &second}) {
@@ -540,25 +542,24 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   }
   // Pollutants of three sets or more (or none): rows of lanes, those past the run's
   // pollutants zero.
-  rows.ends.assign(ends_count, Lanes{});
-  rows.integrals.assign(integrals_count, Lanes{});
+  LaneVector ends(ends_count);
+  LaneVector integrals(integrals_count);
   for (int p = 0; p < pollutants; ++p) {
     if (from[p] != p) continue;
-    for (std::size_t at = 0; at < ends_count; ++at) rows.ends[at][p] = own[p]->ends[at];
-    for (std::size_t at = 0; at < integrals_count; ++at)
-      rows.integrals[at][p] = own[p]->integrals[at];
+    for (std::size_t at = 0; at < ends_count; ++at) ends[at][p] = own[p]->ends[at];
+    for (std::size_t at = 0; at < integrals_count; ++at) integrals[at][p] = own[p]->integrals[at];
   }
-  ShareLanes(rows.ends, from);
-  ShareLanes(rows.integrals, from);
-  rows.ends_by_set = BySet(rows.ends, cells, from, pollutants);
-  rows.integrals_by_set = BySet(rows.integrals, cells, from, pollutants);
+  ShareLanes(ends, from);
+  ShareLanes(integrals, from);
   for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
-    const auto row = std::span(rows.ends).subspan(i * cells, cells);
+    const auto row = std::span(ends).subspan(i * cells, cells);
     const auto lanes_move = [&](const Lanes& lanes) {
       return std::any_of(lanes.begin(), lanes.end(), moves);
     };
     if (std::any_of(row.begin(), row.end(), lanes_move)) rows.still[i] = 0;
   }
+  rows.ends = KeepRows(std::move(ends), cells, from, pollutants);
+  rows.integrals = KeepRows(std::move(integrals), cells, from, pollutants);
   return rows;
 }
 
@@ -659,10 +660,19 @@ std::vector<int> ReleasingOf(const StateLayout& layout, int pollutants, const Sy
   return releasing;
 }
 
-// Keeps the columns of out's rows that some row reads, less those never_read, as out.live
-// (`columns` is how many the rows hold), then the rows by the sets of `from`.
-void FinishRows(BlockRows& out, std::size_t columns, const std::vector<bool>& never_read,
+// A block's or a round's rows as they are made, over every column of the layout (and a
+// round's column of inputs).
+struct MadeRows {
+  LaneVector steps;
+  LaneVector block_end;
+  std::size_t columns = 0;
+};
+
+// Keeps the columns of `laid`'s rows that some row reads, less those never_read, as out.live,
+// and the rows of those columns in `out`, by the sets of `from` where they follow them.
+void FinishRows(BlockRows& out, MadeRows laid, const std::vector<bool>& never_read,
                 const std::array<int, kMaxPollutants>& from, int pollutants) {
+  const std::size_t columns = laid.columns;
   std::vector<char> read(columns, 0);
   // (A column read in some row needs no more looks.)
   const auto mark = [&](const LaneVector& rows) {
@@ -672,26 +682,20 @@ void FinishRows(BlockRows& out, std::size_t columns, const std::vector<bool>& ne
           read[c] = static_cast<char>(std::any_of(rows[row + c].begin(), rows[row + c].end(),
                                                   [](float x) { return x != 0; }));
   };
-  mark(out.steps);
-  mark(out.block_end);
+  mark(laid.steps);
+  mark(laid.block_end);
   for (std::size_t c = 0; c < columns; ++c)
     if (read[c] && !never_read[c]) out.live.push_back(static_cast<int>(c));
-  const auto compact = [&](LaneVector& rows) {
+  out.columns = static_cast<int>(out.live.size());
+  const auto keep = [&](const LaneVector& rows) {
     LaneVector kept;
     kept.reserve(rows.size() / columns * out.live.size());
     for (std::size_t row = 0; row < rows.size() / columns; ++row)
       for (int c : out.live) kept.push_back(rows[row * columns + static_cast<std::size_t>(c)]);
-    rows = std::move(kept);
+    return KeepRows(std::move(kept), out.live.size(), from, pollutants);
   };
-  compact(out.steps);
-  compact(out.block_end);
-  out.columns = static_cast<int>(out.live.size());
-  const auto live = static_cast<std::size_t>(out.columns);
-  out.steps_by_set = BySet(out.steps, live, from, pollutants);
-  out.end_by_set = BySet(out.block_end, live, from, pollutants);
-  // Rows kept by set are multiplied by set alone: their lanes would only take room.
-  if (out.steps_by_set.sets != 0) LaneVector().swap(out.steps);
-  if (out.end_by_set.sets != 0) LaneVector().swap(out.block_end);
+  out.steps = keep(laid.steps);
+  out.block_end = keep(laid.block_end);
 }
 
 // The step matrices of pollutant p as a round reads them, from the step's own rows (what a
@@ -703,7 +707,7 @@ StepMatrices RoundMatrices(const StepRows& rows, const StateLayout& layout, int 
   StepMatrices m{SquareMatrix(size), SquareMatrix(size)};
   for (int i = 0; i < layout.Coupled(); ++i)
     for (int k = 0; k < size; ++k)
-      m.phi(i, k) = CellOf(rows.ends, rows.ends_by_set,
+      m.phi(i, k) = CellOf(rows.ends,
                            static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(k), p) +
                     (i == k ? 1.0 : 0.0);
   for (std::size_t mode = 0; mode < layout.modes.size(); ++mode) {
@@ -712,9 +716,8 @@ StepMatrices RoundMatrices(const StepRows& rows, const StateLayout& layout, int 
   }
   for (int r = 0; r < layout.rooms; ++r)
     for (int k = 0; k < size; ++k)
-      m.integral(r, k) =
-          CellOf(rows.integrals, rows.integrals_by_set,
-                 static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(k), p);
+      m.integral(r, k) = CellOf(
+          rows.integrals, static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(k), p);
   return m;
 }
 
@@ -762,8 +765,8 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
   out.columns = size;
   out.per_step = 2 * n + 2 + static_cast<int>(out.releasing.size());
   const auto columns = static_cast<std::size_t>(size);
-  out.steps.assign(static_cast<std::size_t>(kBlockSteps * out.per_step) * columns, Lanes{});
-  out.block_end.assign(static_cast<std::size_t>(coupled) * columns, Lanes{});
+  MadeRows laid{LaneVector(static_cast<std::size_t>(kBlockSteps * out.per_step) * columns),
+                LaneVector(static_cast<std::size_t>(coupled) * columns), columns};
   // The rows followed from step to step: the rooms', the sinks' and layers' weighted sums,
   // the releasing layers'.
   std::vector<std::vector<double>> start;
@@ -786,7 +789,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     const StepMatrices& m = Matrices(system, p, dt);
     std::vector<std::vector<double>> rows = start;
     for (int j = 1; j <= kBlockSteps; ++j) {
-      Lanes* at = out.steps.data() + static_cast<std::size_t>((j - 1) * out.per_step) * columns;
+      Lanes* at = laid.steps.data() + static_cast<std::size_t>((j - 1) * out.per_step) * columns;
       for (int r = 0; r < n; ++r) {
         // The integral over step j from the rows of E^(j-1), then the rows move on to E^j.
         const std::vector<double> integral =
@@ -805,11 +808,11 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     for (int doubled = 1; doubled < kBlockSteps; doubled *= 2) whole = whole * whole;
     for (int i = 0; i < coupled; ++i)
       for (int c = 0; c < size; ++c)
-        out.block_end[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(c)][p] =
+        laid.block_end[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(c)][p] =
             static_cast<float>(whole(i, c) - (i == c ? 1.0 : 0.0));
   }
-  ShareLanes(out.steps, from);
-  ShareLanes(out.block_end, from);
+  ShareLanes(laid.steps, from);
+  ShareLanes(laid.block_end, from);
   // A power above the constant of a room without a cubic input is 0 in every state a block
   // starts from.
   std::vector<bool> never_read(columns, false);
@@ -817,7 +820,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     for (int r = 1; r <= layout.rooms; ++r)
       if (!layout.cubic[static_cast<std::size_t>(r)])
         never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
-  FinishRows(out, columns, never_read, from, pollutants);
+  FinishRows(out, std::move(laid), never_read, from, pollutants);
   return out;
 }
 
@@ -852,8 +855,8 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   // The states, then the column of the inputs.
   const auto one = static_cast<std::size_t>(size);
   const std::size_t columns = one + 1;
-  out.steps.assign(static_cast<std::size_t>(count * out.per_step) * columns, Lanes{});
-  out.block_end.assign(static_cast<std::size_t>(coupled) * columns, Lanes{});
+  MadeRows laid{LaneVector(static_cast<std::size_t>(count * out.per_step) * columns),
+                LaneVector(static_cast<std::size_t>(coupled) * columns), columns};
   // What each row of a step sums: a state, or the sinks or layers weighted (the states with
   // a weight, in order).
   using Sum = std::vector<std::pair<int, double>>;
@@ -924,7 +927,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
         if (linear)
           for (int col = 0; col < size; ++col) m(coupled + i, col) = 0;
       }
-      Lanes* at = out.steps.data() + static_cast<std::size_t>(j * out.per_step) * columns;
+      Lanes* at = laid.steps.data() + static_cast<std::size_t>(j * out.per_step) * columns;
       for (int r = 0; r < n; ++r) {
         // The integral over the step from the states at its start.
         const std::span<const double> row = integral.Row(r);
@@ -946,17 +949,17 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
         put(at + BlockRows::SumRow(n, k) * columns, sums[k], m, c, linear, p);
     }
     for (int i = 0; i < coupled; ++i)
-      put(out.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);
+      put(laid.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);
   };
   for (int p = 0; p < pollutants; ++p)
     if (from[p] == p) work(p);
   // The shared rows in one pass; what the inputs add is written over them.
-  ShareLanes(out.steps, from);
-  ShareLanes(out.block_end, from);
+  ShareLanes(laid.steps, from);
+  ShareLanes(laid.block_end, from);
   for (int p = 0; p < pollutants; ++p)
     if (from[p] != p) work(p);
   std::vector<bool> never_read(columns, false);
-  FinishRows(out, columns, never_read, from, pollutants);
+  FinishRows(out, std::move(laid), never_read, from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }

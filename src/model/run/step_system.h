@@ -108,13 +108,14 @@ SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& la
 // the supply flow of room r over its volume, times the supply concentration per emission.
 float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room);
 
-// Rows of lanes kept again as SetRows keep them, where the pollutants fall in one or two sets
-// that go by the same rates and every cell's lanes follow those sets but maybe the last
-// column's (none otherwise), as in a building whose pollutants differ only in their outdoor
-// air: a step reads a quarter or an eighth of the bytes, which keeps the rows it goes by in
-// the cache, for the same bits.
-struct RowsBySet {
-  int sets = 0;  // 0: not kept
+// Rows as the run keeps them for its products: as SetRows keep them where the pollutants fall
+// in one or two sets that go by the same rates and every cell's lanes follow those sets but
+// maybe the last column's, as in a building whose pollutants differ only in their outdoor air
+// (a step reads a quarter or an eighth of the bytes, which keeps the rows it goes by in the
+// cache, for the same bits); as rows of lanes otherwise.
+struct ProductRows {
+  LaneVector lanes;  // where `sets` is 0
+  int sets = 0;
   std::array<int32_t, kMaxPollutants> second{};
   std::array<int32_t, kMaxPollutants> unused{};
   std::vector<float> one;
@@ -122,43 +123,41 @@ struct RowsBySet {
   // The last column's cells, a row each, where they have lanes of their own (SetRows::last).
   LaneVector last;
   std::size_t columns = 0;
-  // The rows from the cell `at` of the rows of lanes on (the first of a row).
+  // The rows by set from the cell `at` on (the first of a row).
   SetRows At(std::size_t at) const {
     return {sets == 1 ? one.data() + at : nullptr, sets == 2 ? two.data() + at : nullptr, second,
             unused, last.empty() ? nullptr : last.data() + at / columns};
   }
 };
-// `rows`, each `columns` wide, by the sets of `from` (lane p takes the rows of pollutant
-// from[p]).
-RowsBySet BySet(const LaneVector& rows, std::size_t columns,
-                const std::array<int, kMaxPollutants>& from, int pollutants);
-// Pollutant p's number in cell `at` of rows kept as `rows` or, where they are kept, by set.
-float CellOf(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, int p);
+// `rows`, each `columns` wide, kept by the sets of `from` (lane p takes the rows of pollutant
+// from[p]) where every cell follows them, as they are otherwise.
+ProductRows KeepRows(LaneVector rows, std::size_t columns,
+                     const std::array<int, kMaxPollutants>& from, int pollutants);
+// Pollutant p's number in cell `at` of `rows`.
+float CellOf(const ProductRows& rows, std::size_t at, int p);
 
 // Share `share` of kPrefetchShares of the rows a step reads (PrefetchShare).
-void PrefetchShare(const LaneVector& rows, const RowsBySet& by_set, int share);
+void PrefetchShare(const ProductRows& rows, int share);
 
-// The rows from the cell `at` of `rows` on times z (RowsTimes), into each of out, through their
-// rows by set where they are kept; and the rows picked.
-void RowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::size_t at, std::size_t columns,
+// The rows from the cell `at` of `rows` on times z (RowsTimes), into each of out; and the rows
+// picked.
+void RowsTimes(const ProductRows& rows, std::size_t at, std::size_t columns,
                std::span<const Lanes> z, std::span<PerPollutant<double>> out);
-void PickedRowsTimes(const LaneVector& rows, const RowsBySet& by_set, std::span<const int> picked,
-                     std::size_t columns, std::span<const Lanes> z, PerPollutant<double>* out);
+void PickedRowsTimes(const ProductRows& rows, std::span<const int> picked, std::size_t columns,
+                     std::span<const Lanes> z, PerPollutant<double>* out);
 
 // The step matrices of the pollutants side by side, as single floats: [row][column][pollutant].
 // Rows: the coupled states (the change of each over the step, Phi less the identity), then
 // the rooms again (their integrals over the step). Columns: every state of the layout. The decaying
 // inputs need only their own diagonal, kept apart.
-// Where the pollutants fall in one or two sets of rates, the rows are kept by set alone (the
-// rows of lanes are empty): a run whose layers turn one pollutant at a time meets hundreds of
-// systems, and their lanes were most of what making one wrote.
+// Where the pollutants fall in one or two sets of rates, the rows are laid by set straight from
+// each pollutant's own: a run whose layers turn one pollutant at a time meets hundreds of
+// systems, and their rows of lanes were most of what making one wrote.
 struct StepRows {
   double step = 0;
   int columns = 0;
-  LaneVector ends;       // Coupled() rows
-  LaneVector integrals;  // rooms rows
-  RowsBySet ends_by_set;
-  RowsBySet integrals_by_set;
+  ProductRows ends;       // Coupled() rows
+  ProductRows integrals;  // rooms rows
   // Whether each of the ends' rows is zero in every lane: a layer that exchanges with nothing
   // (a layer 1 that releases in no pollutant) stays as it is.
   std::vector<uint8_t> still;
@@ -193,10 +192,8 @@ struct BlockRows {
   int columns = 0;             // live.size()
   int per_step = 0;            // rows of one step
   std::vector<int> releasing;  // the layers 1 with a row, as indices of the layout
-  LaneVector steps;            // [step j - 1][row][column], j = 1..count
-  LaneVector block_end;        // [coupled state][column]
-  RowsBySet steps_by_set;
-  RowsBySet end_by_set;
+  ProductRows steps;           // [step j - 1][row][column], j = 1..count
+  ProductRows block_end;       // [coupled state][column]
   int RoomChange(int room) const { return room - 1; }
   int RoomIntegral(int rooms, int room) const { return rooms + room - 1; }
   int SinkTotal(int rooms) const { return 2 * rooms; }
