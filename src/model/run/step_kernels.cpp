@@ -245,20 +245,27 @@ void PickedRowsTimes(const Lanes* rows, std::span<const int> picked, std::size_t
   kRowsProduct<Lanes>({rows, picked, picked.size(), columns, z.data(), none, out});
 }
 
+namespace {
+
+// `count` rows by set, consecutive or those `picked`, by the kernel of their cells.
+void SetRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t count,
+                  std::size_t columns, const Lanes* z, PerPollutant<double>* out) {
+  if (rows.two == nullptr)
+    kRowsProduct<float>({rows.one, picked, count, columns, z, rows, out});
+  else
+    kRowsProduct<double>({rows.two, picked, count, columns, z, rows, out});
+}
+
+}  // namespace
+
 void PickedRowsTimes(const SetRows& rows, std::span<const int> picked, std::size_t columns,
                      std::span<const Lanes> z, PerPollutant<double>* out) {
-  if (rows.two == nullptr)
-    kRowsProduct<float>({rows.one, picked, picked.size(), columns, z.data(), rows, out});
-  else
-    kRowsProduct<double>({rows.two, picked, picked.size(), columns, z.data(), rows, out});
+  SetRowsTimes(rows, picked, picked.size(), columns, z.data(), out);
 }
 
 void RowsTimes(const SetRows& rows, std::size_t count, std::size_t columns,
                std::span<const Lanes> z, PerPollutant<double>* out) {
-  if (rows.two == nullptr)
-    kRowsProduct<float>({rows.one, {}, count, columns, z.data(), rows, out});
-  else
-    kRowsProduct<double>({rows.two, {}, count, columns, z.data(), rows, out});
+  SetRowsTimes(rows, {}, count, columns, z.data(), out);
 }
 
 void AddMultiple(std::span<double> y, double a, std::span<const double> x) {
