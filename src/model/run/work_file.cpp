@@ -11,22 +11,32 @@
 
 namespace quarn {
 
+std::size_t WorkRecordRoom(std::size_t width) {
+  return (width + 1) * (kFileSingleRoom + 1) + 2;
+}
+
+char* WriteWorkRecord(char* out, float time, std::span<const float> concentrations, char separator,
+                      FileSingleColumns& kept) {
+  kept.SetColumns(concentrations.size());
+  char* end = WriteFileSingle(out, time);
+  for (std::size_t i = 0; i < concentrations.size(); ++i) {
+    *end++ = separator;
+    end = kept.Write(end, i, concentrations[i]);
+  }
+  kept.EndRow();
+  *end++ = '\r';
+  *end++ = '\n';
+  return end;
+}
+
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator, WorkRecordTexts& kept) {
   // The record is laid out in a buffer of its own and appended once: appending each number as
   // it is written would cost a copy and a check of the string's room every few characters.
   std::vector<char>& line = kept.line;
-  kept.columns.SetColumns(concentrations.size());
-  line.resize((concentrations.size() + 1) * (kFileSingleRoom + 1) + 2);
-  char* end = WriteFileSingle(line.data(), time);
-  for (std::size_t i = 0; i < concentrations.size(); ++i) {
-    *end++ = separator;
-    end = kept.columns.Write(end, i, concentrations[i]);
-  }
-  kept.columns.EndRow();
-  *end++ = '\r';
-  *end++ = '\n';
-  out.append(line.data(), end);
+  line.resize(WorkRecordRoom(concentrations.size()));
+  out.append(line.data(),
+             WriteWorkRecord(line.data(), time, concentrations, separator, kept.columns));
 }
 
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
@@ -44,10 +54,11 @@ ResultsBuffer::ResultsBuffer(int width)
     : width_(std::max(width, 0)),
       times_(kCapacity, 0.0F),
       concs_(static_cast<std::size_t>(kCapacity) * width_, 0.0F),
-      integrals_(static_cast<std::size_t>(kCapacity) * width_, 0.0F) {}
+      integrals_(static_cast<std::size_t>(kCapacity) * (width_ + 1), 0.0F) {}
 
 std::span<float> ResultsBuffer::Add(float time) {
   times_[static_cast<std::size_t>(count_)] = time;
+  integrals_[static_cast<std::size_t>(count_) * (width_ + 1)] = time;
   return Record(count_++);
 }
 
@@ -142,22 +153,29 @@ bool WorkFileWriter::Write(WorkFileOutput& out, const std::string& path, std::st
 }
 
 void WorkFileWriter::WriteBlock(ResultsBuffer& block, char separator) {
-  text_.clear();
-  for (int k = 0; k < block.Count(); ++k)
-    AppendWorkRecord(text_, block.Time(k), block.Record(k), separator, record_texts_);
-  Write(out_, path_, text_);
-  text_.clear();
-  if (!integrals_started_) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  const std::size_t room = WorkRecordRoom(static_cast<std::size_t>(block.Width()));
+  piece_.resize(std::max(kPiece, 2 * room));
+  char* const first = piece_.data();
+  char* at = first;
+  // What follows a failed write is not written: the file ends where the failure left it.
+  for (int k = 0; k < block.Count() && failure_.empty(); ++k) {
+    if (static_cast<std::size_t>(piece_.data() + piece_.size() - at) < room) {
+      Write(out_, path_, std::string_view(first, static_cast<std::size_t>(at - first)));
+      at = first;
+    }
+    at = WriteWorkRecord(at, block.Time(k), block.Record(k), separator, record_texts_);
+  }
+  if (at != first && failure_.empty())
+    Write(out_, path_, std::string_view(first, static_cast<std::size_t>(at - first)));
+  if (!integrals_started_ && failure_.empty()) {
+    text_.clear();
     text_.append(kIntegralsMark, sizeof kIntegralsMark);
     AppendBytes(text_, static_cast<int32_t>(block.Width()));
+    Write(integrals_out_, integrals_path_, text_);
     integrals_started_ = true;
   }
-  for (int k = 0; k < block.Count(); ++k) {
-    AppendBytes(text_, block.Time(k));
-    const std::span<const float> integrals = block.Integrals(k);
-    text_.append(reinterpret_cast<const char*>(integrals.data()), integrals.size_bytes());
-  }
-  Write(integrals_out_, integrals_path_, text_);
+  if (failure_.empty()) Write(integrals_out_, integrals_path_, block.IntegralsRecords());
   block.Clear();
 }
 

@@ -29,6 +29,12 @@ struct WorkRecordTexts {
 // Appends one record line to `out`, the next of those `kept` was given.
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator, WorkRecordTexts& kept);
+// The room a record line of `width` concentrations may take.
+std::size_t WorkRecordRoom(std::size_t width);
+// The record line written at `out`, which has WorkRecordRoom of the concentrations' count;
+// gives its end.
+char* WriteWorkRecord(char* out, float time, std::span<const float> concentrations, char separator,
+                      FileSingleColumns& kept);
 // Appends a record line on its own.
 void AppendWorkRecord(std::string& out, float time, std::span<const float> concentrations,
                       char separator);
@@ -54,7 +60,13 @@ class ResultsBuffer {
   }
   // What each room breathed since the record before (IntegralsFileOf).
   std::span<float> Integrals(int k) {
-    return std::span<float>(integrals_).subspan(static_cast<std::size_t>(k) * width_, width_);
+    return std::span<float>(integrals_)
+        .subspan(static_cast<std::size_t>(k) * (width_ + 1) + 1, width_);
+  }
+  // The records' times and integrals as the integrals work file keeps them.
+  std::string_view IntegralsRecords() const {
+    return {reinterpret_cast<const char*>(integrals_.data()),
+            static_cast<std::size_t>(count_) * (width_ + 1) * sizeof(float)};
   }
   // Adds a record (the buffer must not be full) and returns its concentrations and, by
   // Integrals, its integrals, to be filled whole: they hold what an earlier record left.
@@ -68,6 +80,8 @@ class ResultsBuffer {
   int count_ = 0;
   std::vector<float> times_;
   std::vector<float> concs_;
+  // Each record's time, then its integrals: what the integrals work file holds, so that the
+  // records are written from here as they stand.
   std::vector<float> integrals_;
 };
 
@@ -138,7 +152,10 @@ class WorkFileWriter {
   std::string path_;
   std::string integrals_path_;
   std::string text_;
-  WorkRecordTexts record_texts_;  // of the concentration file, on the writing thread
+  // The record lines are laid out here and written a piece at a time: a piece the second-level
+  // cache holds is copied into the file from there, and no block's text is built to be copied.
+  std::vector<char> piece_;
+  FileSingleColumns record_texts_;  // of the concentration file, on the writing thread
   std::string failure_;
   bool integrals_started_ = false;
   // The block being written, and the thread writing it; the run fills the buffer it handed
