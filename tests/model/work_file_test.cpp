@@ -80,6 +80,50 @@ TEST(WorkFileTest, FullBuffersAreBlocksInOrderThenOnlyTheEndLine) {
   fs::remove(path);
 }
 
+// A block of the largest building's records takes several pieces of the writing: every line
+// and every record's integrals reach the files whole, in order.
+TEST(WorkFileTest, WideRecordsReachBothFilesWhole) {
+  const fs::path path = fs::temp_directory_path() / "quarn-wide-work-file-test.TMP";
+  constexpr int kWidth = 14 * 8;
+  ResultsBuffer buffer(kWidth);
+  std::string expected;
+  WorkRecordTexts kept;
+  {
+    WorkFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.string(), nullptr));
+    while (!buffer.Full()) {
+      const int k = buffer.Count();
+      const std::span<float> rec = buffer.Add(0.1F * static_cast<float>(k));
+      const std::span<float> integrals = buffer.Integrals(k);
+      for (int i = 0; i < kWidth; ++i) {
+        rec[static_cast<std::size_t>(i)] = std::sin(0.37F * static_cast<float>(k * kWidth + i));
+        integrals[static_cast<std::size_t>(i)] = static_cast<float>(k * kWidth + i);
+      }
+      AppendWorkRecord(expected, 0.1F * static_cast<float>(k), rec, ',', kept);
+    }
+    ASSERT_TRUE(writer.WriteResultsBlock(buffer, ','));
+    ASSERT_TRUE(writer.Finish());
+  }
+  AppendWorkFileEnd(expected);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), expected);
+  IntegralsFileReader integrals;
+  ASSERT_TRUE(integrals.Open(IntegralsFileOf(path.string()), kWidth));
+  float time = 0;
+  std::vector<float> read;
+  int k = 0;
+  for (; integrals.Next(time, read); ++k) {
+    ASSERT_EQ(time, 0.1F * static_cast<float>(k));
+    ASSERT_EQ(read.front(), static_cast<float>(k * kWidth));
+    ASSERT_EQ(read.back(), static_cast<float>(k * kWidth + kWidth - 1));
+  }
+  EXPECT_EQ(k, ResultsBuffer::kCapacity);
+  fs::remove(path);
+  fs::remove(IntegralsFileOf(path.string()));
+}
+
 // The run goes on writing into the file it made, whatever is put at its name meanwhile.
 TEST(WorkFileTest, ALinkPlantedAfterTheFileIsMadeIsNotFollowed) {
   const fs::path folder = fs::temp_directory_path();
