@@ -303,6 +303,12 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
   // A decaying input in the HVAC system emits into no room's volume.
   for (const StateLayout::ModeState& mode : layout_.modes)
     mode_volumes_.push_back(mode.room >= 1 ? building.RoomList[mode.room].Volume : 1.0);
+  for (const auto [room, slot] : layout_.sinks)
+    sink_areas_.push_back(building.Scenario.Sinks[room][slot].Area);
+  for (const StateLayout::LayerState& at : layout_.layers) {
+    const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
+    layer_weights_.push_back(static_cast<double>(source.Size) * source.UnitFactor);
+  }
   for (std::size_t i = 0; i < layout_.layers.size(); ++i)
     if (layout_.layers[i].layer == 1 && layout_.layers[i].room >= 1)
       releasing_layers_.push_back(static_cast<int>(i));
@@ -800,7 +806,7 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
     for (int p = 0; p < np; ++p) {
       const float held = std::max(0.0F, static_cast<float>(end[p]));
       sinks[room][slot][p] = held;
-      in_sinks[p] += static_cast<double>(held) * s.Sinks[room][slot].Area;
+      in_sinks[p] += static_cast<double>(held) * sink_areas_[i];
     }
   }
   for (int p = 0; p < np; ++p) {
@@ -809,7 +815,6 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
   }
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
     const StateLayout::LayerState& at = layout_.layers[i];
-    const SourceRecord& source = s.Sources[at.room][at.slot];
     SourceState& state = sources[at.room][at.slot];
     const PerPollutant<double>& end =
         sol.ends[static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)))];
@@ -819,7 +824,7 @@ bool RoomStepper::Commit(const State& run, const Solution& sol) {
       // mass changes by less than its Single's rounding in a step.
       float& mass = at.layer == 1 ? state.reservoir_mass[p] : state.layer2_mass[p];
       const double next = std::max(0.0, end[p]);
-      emitted[p] -= static_cast<double>(source.Size) * source.UnitFactor * (next - mass);
+      emitted[p] -= layer_weights_[i] * (next - mass);
       mass = static_cast<float>(next);
     }
   }
@@ -865,9 +870,8 @@ bool RoomStepper::Lasting(const Step& step, double dt) const {
   return step.next_change - step.start >= kLastingBlocks * kBlockSteps * dt;
 }
 
-void RoomStepper::BeginBlockAt(const BuildingRecord& building, const BlockRows& rows) {
+void RoomStepper::BeginBlockAt(const BlockRows& rows) {
   Block& block = *block_;
-  const ScenarioRecord& s = building.Scenario;
   block.steps = 0;
   block.start.clear();
   // (A round's inputs column reads 1.)
@@ -878,16 +882,15 @@ void RoomStepper::BeginBlockAt(const BuildingRecord& building, const BlockRows& 
   block.sink_base = {};
   block.layer_base = {};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
-    const double area = s.Sinks[layout_.sinks[i].room][layout_.sinks[i].slot].Area;
     const auto at = static_cast<std::size_t>(layout_.SinkIndex(static_cast<int>(i)));
     // Every lane: those past the run's pollutants hold zeros throughout.
-    for (int p = 0; p < kMaxPollutants; ++p) block.sink_base[p] += area * block.state[at][p];
+    for (int p = 0; p < kMaxPollutants; ++p)
+      block.sink_base[p] += sink_areas_[i] * block.state[at][p];
   }
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-    const SourceRecord& source = s.Sources[layout_.layers[i].room][layout_.layers[i].slot];
-    const double weight = static_cast<double>(source.Size) * source.UnitFactor;
     const auto at = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
-    for (int p = 0; p < kMaxPollutants; ++p) block.layer_base[p] += weight * block.state[at][p];
+    for (int p = 0; p < kMaxPollutants; ++p)
+      block.layer_base[p] += layer_weights_[i] * block.state[at][p];
   }
   block.layer_last = block.layer_base;
 }
@@ -929,10 +932,10 @@ void RoomStepper::StartBlock(BuildingRecord& building, const Solution& sol, bool
     PerPollutant<double> given_already{};
     CommitChainedStates(building, given_already);
     SetModeStates();
-    if (!BeginStretch(building, rows_of_block, sol.t0 + sol.dt)) BeginChain();
+    if (!BeginStretch(rows_of_block, sol.t0 + sol.dt)) BeginChain();
     return;
   }
-  BeginBlockAt(building, rows_of_block);
+  BeginBlockAt(rows_of_block);
   // The step just taken is the block's first.
   block.steps = 1;
   PerPollutant<double> change{};
@@ -1015,13 +1018,13 @@ bool RoomStepper::NextBlock(const BuildingRecord& building, const BlockRows& row
       block.state[i][p] = static_cast<float>(block.state[i][p] + change[i][p]);
   SetModeStates();
   block.steps = 0;
-  if (block.in_time && !block.round) return BeginStretch(building, rows, t);
+  if (block.in_time && !block.round) return BeginStretch(rows, t);
   block.stretch_start = t;
-  BeginBlockAt(building, rows);
+  BeginBlockAt(rows);
   return true;
 }
 
-bool RoomStepper::BeginStretch(const BuildingRecord& building, const BlockRows& rows, double t) {
+bool RoomStepper::BeginStretch(const BlockRows& rows, double t) {
   Block& block = *block_;
   const double dt = block.dt;
   block.dt = kBlockSteps * dt;
@@ -1029,7 +1032,7 @@ bool RoomStepper::BeginStretch(const BuildingRecord& building, const BlockRows& 
   block.dt = dt;
   if (!close) return false;
   block.stretch_start = t;
-  BeginBlockAt(building, rows);
+  BeginBlockAt(rows);
   return true;
 }
 
@@ -1533,24 +1536,20 @@ void RoomStepper::CommitChainedStates(BuildingRecord& building, PerPollutant<dou
   }
   PerPollutant<double> in_sinks{};
   for (std::size_t i = 0; i < layout_.sinks.size(); ++i) {
-    const auto [room, slot] = layout_.sinks[i];
-    const double area = s.Sinks[room][slot].Area;
     const auto at = static_cast<std::size_t>(layout_.SinkIndex(static_cast<int>(i)));
     for (int p = 0; p < kMaxPollutants; ++p) {
       state[at][p] = std::max(0.0F, static_cast<float>(sol.ends[at][p]));
-      in_sinks[p] += static_cast<double>(state[at][p]) * area;
+      in_sinks[p] += static_cast<double>(state[at][p]) * sink_areas_[i];
     }
   }
   for (int p = 0; p < np; ++p) s.SinkMass[p] = static_cast<float>(in_sinks[p]);
   for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-    const SourceRecord& source = s.Sources[layout_.layers[i].room][layout_.layers[i].slot];
-    const double weight = static_cast<double>(source.Size) * source.UnitFactor;
     const auto at = static_cast<std::size_t>(layout_.LayerIndex(static_cast<int>(i)));
     for (int p = 0; p < np; ++p) {
       // A layer that does not exchange keeps what it holds.
       if (((block.layers_on[p][i / 64] >> (i % 64)) & 1U) == 0) continue;
       const double next = std::max(0.0, sol.ends[at][p]);
-      emitted[p] -= weight * (next - state[at][p]);
+      emitted[p] -= layer_weights_[i] * (next - state[at][p]);
       state[at][p] = static_cast<float>(next);
     }
   }
@@ -1684,7 +1683,7 @@ void RoomStepper::LogChainedStep(const BuildingRecord& building) {
     SetReleasedRows(*block.round_rows);
     block.round = true;
     block.chained = false;
-    BeginBlockAt(building, *block.round_rows);
+    BeginBlockAt(*block.round_rows);
     return;
   }
 }

@@ -140,7 +140,7 @@ class RoomStepper {
   std::optional<PerPollutant<double>> InTimeAt(double t);
   // Begins a stretch of kBlockSteps steps at t, with the cubics of the rates of time alone
   // over all of it; false where a fitted one does not follow its rate that far.
-  bool BeginStretch(const BuildingRecord& building, const BlockRows& rows, double t);
+  bool BeginStretch(const BlockRows& rows, double t);
   // The polynomial inputs of the block's states at s into its stretch.
   void StretchInputsAt(double s);
   void StartBlock(BuildingRecord& building, const Solution& solution, bool chained);
@@ -207,7 +207,7 @@ class RoomStepper {
   void SetLayerChecks(const BuildingRecord& building);
   // The checks' signs where layers turned.
   void SetLayerSigns();
-  void BeginBlockAt(const BuildingRecord& building, const BlockRows& rows);
+  void BeginBlockAt(const BlockRows& rows);
   // Which row of `rows` each of releasing_layers_ has, or -1 where it has none.
   void SetReleasedRows(const BlockRows& rows);
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
@@ -289,6 +289,10 @@ class RoomStepper {
   PerRoom<double> cleaner_rates_{};       // CleanerRate of each room
   PerPollutant<double> mass_divisor_{};   // conc_per_mass_, and 1 past the run's pollutants
   std::vector<double> mode_volumes_;      // the volume each decaying input's mass is in
+  // Each sink's area and each layer's weight (its source's size times its unit factor), by the
+  // layout: what the mass of their states is weighed by.
+  std::vector<double> sink_areas_;
+  std::vector<double> layer_weights_;
   std::unique_ptr<Block> block_;
 };
 
