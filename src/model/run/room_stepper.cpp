@@ -321,17 +321,17 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
     (read[i] ? event_rows_ : other_rows_).push_back(static_cast<int>(i));
   for (const int layer : releasing_layers_) {
     const StateLayout::LayerState& at = layout_.layers[static_cast<std::size_t>(layer)];
+    const double weight = layer_weights_[static_cast<std::size_t>(layer)];
     const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
     LayerTerms& terms = layer_terms_.emplace_back();
     for (int p = 0; p < PollutantCount(building.Scenario); ++p) {
       terms.m0[p] = MassTransferM01(source, p);
       terms.c0[p] = SaturationC0(source, p);
-      terms.in_air[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] /
-                        building.RoomList[at.room].Volume;
+      terms.in_air[p] = weight * conc_per_mass_[p] / building.RoomList[at.room].Volume;
       // How fast the layer and its room's air close their gap (1/h): a layer faster than the
       // step may catch up with the air within it, so that neither end shows the pass.
-      terms.exchange[p] = static_cast<double>(source.Size) * source.UnitFactor * conc_per_mass_[p] *
-                          MassTransferK1(source, p) / building.RoomList[at.room].Volume;
+      terms.exchange[p] = weight * conc_per_mass_[p] * MassTransferK1(source, p) /
+                          building.RoomList[at.room].Volume;
       if (terms.m0[p] != 0)
         terms.speed[p] = std::fabs(terms.exchange[p]) +
                          std::fabs(MassTransferK1(source, p) * terms.c0[p] / terms.m0[p]);
@@ -1222,8 +1222,6 @@ bool RoomStepper::CarriesChainOn(const State& run, const Step& step) {
                                           in.modes.size() * sizeof(PerPollutant<double>)) == 0);
 }
 
-// Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers
-// that exchange then, as a step taken alone finds them from the states.
 void RoomStepper::LayersOnAtBlockStates(SystemKey::LayersOn& on) const {
   const Block& block = *block_;
   step_sources_.LayersOnBy(
@@ -1233,6 +1231,8 @@ void RoomStepper::LayersOnAtBlockStates(SystemKey::LayersOn& on) const {
       on);
 }
 
+// Flips the layer lanes of `turns` (layer * 8 + pollutant) and takes the system of the layers
+// that exchange then, as a step taken alone finds them from the states.
 void RoomStepper::FlipChainedLayers(const BuildingRecord& building, std::span<const int> turns) {
   Block& block = *block_;
   for (const int turn : turns) step_sources_.Flip(turn / kMaxPollutants, turn % kMaxPollutants);

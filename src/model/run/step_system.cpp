@@ -522,8 +522,16 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   int other = 0;
   rows.ends = SetsOf(cells, from, pollutants, other);
   rows.integrals = rows.ends;
+  // A row is still where it is zero in every pollutant's own rows (lanes past the run's
+  // pollutants are zero).
   rows.still.assign(static_cast<std::size_t>(coupled), 1);
-  const auto moves = [](float x) { return x != 0; };
+  for (int p = 0; p < pollutants; ++p) {
+    if (from[p] != p) continue;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
+      const auto row = std::span(own[p]->ends).subspan(i * cells, cells);
+      if (std::any_of(row.begin(), row.end(), [](float x) { return x != 0; })) rows.still[i] = 0;
+    }
+  }
   if (rows.ends.sets != 0 && pollutants > 0) {
     const PollutantRows& first = *own[0];
     const PollutantRows& second = *own[other];
@@ -533,11 +541,6 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
     LaySets(
         rows.integrals, integrals_count, [&](std::size_t at) { return first.integrals[at]; },
         [&](std::size_t at) { return second.integrals[at]; });
-    for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i)
-      for (const PollutantRows* of : {&first, &second}) {
-        const auto row = std::span(of->ends).subspan(i * cells, cells);
-        if (std::any_of(row.begin(), row.end(), moves)) rows.still[i] = 0;
-      }
     return rows;
   }
   // Pollutants of three sets or more (or none): rows of lanes, those past the run's
@@ -551,13 +554,6 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   }
   ShareLanes(ends, from);
   ShareLanes(integrals, from);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(coupled); ++i) {
-    const auto row = std::span(ends).subspan(i * cells, cells);
-    const auto lanes_move = [&](const Lanes& lanes) {
-      return std::any_of(lanes.begin(), lanes.end(), moves);
-    };
-    if (std::any_of(row.begin(), row.end(), lanes_move)) rows.still[i] = 0;
-  }
   rows.ends = KeepRows(std::move(ends), cells, from, pollutants);
   rows.integrals = KeepRows(std::move(integrals), cells, from, pollutants);
   return rows;

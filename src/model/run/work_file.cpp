@@ -52,12 +52,10 @@ void AppendWorkFileEnd(std::string& out) {
 
 ResultsBuffer::ResultsBuffer(int width)
     : width_(std::max(width, 0)),
-      times_(kCapacity, 0.0F),
       concs_(static_cast<std::size_t>(kCapacity) * width_, 0.0F),
       integrals_(static_cast<std::size_t>(kCapacity) * (width_ + 1), 0.0F) {}
 
 std::span<float> ResultsBuffer::Add(float time) {
-  times_[static_cast<std::size_t>(count_)] = time;
   integrals_[static_cast<std::size_t>(count_) * (width_ + 1)] = time;
   return Record(count_++);
 }

@@ -51,7 +51,7 @@ class ResultsBuffer {
   int Width() const { return width_; }
   int Count() const { return count_; }
   bool Full() const { return count_ >= kCapacity; }
-  float Time(int k) const { return times_[static_cast<std::size_t>(k)]; }
+  float Time(int k) const { return integrals_[static_cast<std::size_t>(k) * (width_ + 1)]; }
   std::span<float> Record(int k) {
     return std::span<float>(concs_).subspan(static_cast<std::size_t>(k) * width_, width_);
   }
@@ -78,7 +78,6 @@ class ResultsBuffer {
  private:
   int width_;
   int count_ = 0;
-  std::vector<float> times_;
   std::vector<float> concs_;
   // Each record's time, then its integrals: what the integrals work file holds, so that the
   // records are written from here as they stand.
