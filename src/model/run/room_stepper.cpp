@@ -303,12 +303,9 @@ RoomStepper::RoomStepper(const BuildingRecord& building, const PerPollutant<floa
   // A decaying input in the HVAC system emits into no room's volume.
   for (const StateLayout::ModeState& mode : layout_.modes)
     mode_volumes_.push_back(mode.room >= 1 ? building.RoomList[mode.room].Volume : 1.0);
-  for (const auto [room, slot] : layout_.sinks)
-    sink_areas_.push_back(building.Scenario.Sinks[room][slot].Area);
-  for (const StateLayout::LayerState& at : layout_.layers) {
-    const SourceRecord& source = building.Scenario.Sources[at.room][at.slot];
-    layer_weights_.push_back(static_cast<double>(source.Size) * source.UnitFactor);
-  }
+  StateWeights weights = WeightsOfStates(building.Scenario, layout_);
+  sink_areas_ = std::move(weights.sinks);
+  layer_weights_ = std::move(weights.layers);
   for (std::size_t i = 0; i < layout_.layers.size(); ++i)
     if (layout_.layers[i].layer == 1 && layout_.layers[i].room >= 1)
       releasing_layers_.push_back(static_cast<int>(i));

@@ -289,8 +289,7 @@ class RoomStepper {
   PerRoom<double> cleaner_rates_{};       // CleanerRate of each room
   PerPollutant<double> mass_divisor_{};   // conc_per_mass_, and 1 past the run's pollutants
   std::vector<double> mode_volumes_;      // the volume each decaying input's mass is in
-  // Each sink's area and each layer's weight (its source's size times its unit factor), by the
-  // layout: what the mass of their states is weighed by.
+  // What the mass of each sink's and each layer's state is weighed by (WeightsOfStates).
   std::vector<double> sink_areas_;
   std::vector<double> layer_weights_;
   std::unique_ptr<Block> block_;

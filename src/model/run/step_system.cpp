@@ -311,6 +311,16 @@ float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room
   return key.supply[room] * key.per_emission / building.RoomList[room].Volume;
 }
 
+StateWeights WeightsOfStates(const ScenarioRecord& s, const StateLayout& layout) {
+  StateWeights w;
+  for (const auto [room, slot] : layout.sinks) w.sinks.push_back(s.Sinks[room][slot].Area);
+  for (const StateLayout::LayerState& at : layout.layers) {
+    const SourceRecord& source = s.Sources[at.room][at.slot];
+    w.layers.push_back(static_cast<double>(source.Size) * source.UnitFactor);
+  }
+  return w;
+}
+
 SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& layout,
                            const SystemKey& key, int p, float conc_per_mass) {
   const ScenarioRecord& s = building.Scenario;
@@ -622,22 +632,16 @@ std::vector<double> RowTimesMatrix(std::span<const double> v, const SquareMatrix
   return out;
 }
 
-// The weights of the block rows' sums: each sink's area, each layer's source's size and unit
-// factor, by state.
-struct BlockWeights {
-  std::vector<double> sinks;
-  std::vector<double> layers;
-};
-BlockWeights WeightsOf(const ScenarioRecord& s, const StateLayout& layout, std::size_t columns) {
-  BlockWeights w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
+// The weights of the block rows' sums (WeightsOfStates), at the sinks' and layers' states of
+// `columns`.
+StateWeights WeightsOf(const ScenarioRecord& s, const StateLayout& layout, std::size_t columns) {
+  const StateWeights of_states = WeightsOfStates(s, layout);
+  StateWeights w{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
   for (std::size_t i = 0; i < layout.sinks.size(); ++i)
-    w.sinks[static_cast<std::size_t>(layout.SinkIndex(static_cast<int>(i)))] =
-        s.Sinks[layout.sinks[i].room][layout.sinks[i].slot].Area;
-  for (std::size_t i = 0; i < layout.layers.size(); ++i) {
-    const SourceRecord& source = s.Sources[layout.layers[i].room][layout.layers[i].slot];
+    w.sinks[static_cast<std::size_t>(layout.SinkIndex(static_cast<int>(i)))] = of_states.sinks[i];
+  for (std::size_t i = 0; i < layout.layers.size(); ++i)
     w.layers[static_cast<std::size_t>(layout.LayerIndex(static_cast<int>(i)))] =
-        static_cast<double>(source.Size) * source.UnitFactor;
-  }
+        of_states.layers[i];
   return w;
 }
 
@@ -771,7 +775,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     e[static_cast<std::size_t>(r)] = 1;
     start.push_back(e);
   }
-  BlockWeights weights = WeightsOf(building.Scenario, layout, columns);
+  StateWeights weights = WeightsOf(building.Scenario, layout, columns);
   start.push_back(std::move(weights.sinks));
   start.push_back(std::move(weights.layers));
   for (int i : out.releasing) {
@@ -865,7 +869,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     return sum;
   };
   for (int r = 0; r < n; ++r) sums.push_back(unit(r));
-  const BlockWeights weights = WeightsOf(building.Scenario, layout, one);
+  const StateWeights weights = WeightsOf(building.Scenario, layout, one);
   sums.push_back(weighted(weights.sinks));
   sums.push_back(weighted(weights.layers));
   for (int layer : out.releasing) sums.push_back(unit(layout.LayerIndex(layer)));

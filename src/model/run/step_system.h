@@ -104,6 +104,14 @@ bool SameSystemFlows(const SystemKey& key, const PerRoom<float>& loss, const Wor
 SquareMatrix AssembleRates(const BuildingRecord& building, const StateLayout& layout,
                            const SystemKey& key, int p, float conc_per_mass);
 
+// What the mass of each sink's and each layer's state is weighed by, in the layout's order of
+// sinks and of layers: the sink's area, and the layer's source size times its unit factor.
+struct StateWeights {
+  std::vector<double> sinks;
+  std::vector<double> layers;
+};
+StateWeights WeightsOfStates(const ScenarioRecord& s, const StateLayout& layout);
+
 // The rooms' share of what enters the HVAC system's supply air per unit of emission rate:
 // the supply flow of room r over its volume, times the supply concentration per emission.
 float SupplyShare(const BuildingRecord& building, const SystemKey& key, int room);
