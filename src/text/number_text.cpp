@@ -247,25 +247,19 @@ std::string SignDouble(double value) {
 namespace {
 
 // The file form of a Single between 1E-04 and 1E+07, where its text is the 7 digits around the
-// point, written at `out` (room for kFileSingleRoom), and its end; null for the rest, which
-// take the general form. Most numbers of a work file are such. The text is laid down by a few
-// whole-word stores at places worked out without a branch for each form, each store writing
-// over what the one before left past its own part: the forms' branches, which the columns of
-// a record take in no order a processor learns, cost more than the digits.
-[[gnu::always_inline]] inline char* WriteShortFileSingle(char* out, float value) {
+// point: SevenDigits' number n and exponent e (-4 <= e <= 6) written at `out` (room for
+// kFileSingleRoom), and its end. Most numbers of a work file are such. The text is laid down
+// by a few whole-word stores at places worked out without a branch for each form, each store
+// writing over what the one before left past its own part: the forms' branches, which the
+// columns of a record take in no order a processor learns, cost more than the digits.
+[[gnu::always_inline]] inline char* LayShort(char* out, bool negative, std::uint32_t n, int e) {
   // (Character i of the digits' word is its byte i.)
-  if constexpr (std::endian::native != std::endian::little) return nullptr;
-  const float magnitude = std::fabs(value);
-  std::uint32_t n = 0;
-  int e = 0;
-  if (!(magnitude >= 1e-4F && magnitude < 1e7F) || !SevenDigits(magnitude, n, e) || e < -4 || e > 6)
-    return nullptr;
   const DigitWord laid = DigitsOf(n);
   const std::uint64_t digits = laid.word;
   const int count = laid.count;
   const bool whole_digits = e >= 0;  // some digit stands before the point
   const auto put = [](char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); };
-  out[0] = value < 0 ? '-' : ' ';
+  out[0] = negative ? '-' : ' ';
   // Below 1: the point and as many zeros as can follow it, the digits then written over those
   // past the place they begin. From 1 on: the digits, then from the point on the same digits
   // moved a place on (the digits' own zeros fill the places up to the point).
@@ -279,10 +273,18 @@ namespace {
   return end + 1;
 }
 
+// The short text's digits of a magnitude (SevenDigits), or false for a magnitude without one.
+[[gnu::always_inline]] inline bool ShortDigits(float magnitude, std::uint32_t& n, int& e) {
+  return std::endian::native == std::endian::little && magnitude >= 1e-4F && magnitude < 1e7F &&
+         SevenDigits(magnitude, n, e) && e >= -4 && e <= 6;
+}
+
 }  // namespace
 
 char* WriteFileSingle(char* out, float value) {
-  if (char* const end = WriteShortFileSingle(out, value)) return end;
+  std::uint32_t n = 0;
+  int e = 0;
+  if (ShortDigits(std::fabs(value), n, e)) return LayShort(out, value < 0, n, e);
   return WriteNumberForm(out, value, 7, " ", false, " ");
 }
 std::string FileSingle(float value) {
@@ -300,7 +302,71 @@ namespace {
 constexpr std::uint8_t kChangesToPause = 4;
 constexpr std::uint8_t kUnkept = 31;
 
+// What tells two short texts apart (n and e of SevenDigits, the sign): texts of one key are
+// one text, and texts whose keys differ in the last digit only (key / 10 alike) differ in
+// their last digit only when neither is 0 (the last digit, just before the blank, is then the
+// seventh). 0 for no short text.
+std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
+  return static_cast<std::uint32_t>((negative ? 16 : 0) + e + 5) * 10000000U + n;
+}
+
 }  // namespace
+
+// The short text's digits of a magnitude, through the scale of the column's last short text
+// when it lies in that decade: scaled by that power as SevenDigits would scale it, it gives
+// its digits at once. Otherwise through SevenDigits, whose decade the column then takes.
+bool FileSingleColumns::ColumnDigits(float magnitude, Column& kept, std::uint32_t& n, int& e) {
+  const double scaled = static_cast<double>(magnitude) * kept.scale;
+  if (scaled >= 1e6 && scaled < 1e7) {
+    const auto whole = static_cast<std::uint32_t>(scaled);
+    const double fraction = scaled - whole;
+    n = whole + (fraction > 0.5 ? 1U : 0U);
+    if (std::fabs(fraction - 0.5) >= 1e-6 && n < 10000000U) {
+      e = kept.decade;
+      return true;
+    }
+  }
+  if (!ShortDigits(magnitude, n, e)) return false;
+  kept.scale = kPowersOfTen[static_cast<std::size_t>(6 - e - kLeastPower)];
+  kept.decade = static_cast<std::int8_t>(e);
+  return true;
+}
+
+char* FileSingleColumns::WriteUnkept(char* out, float value, Column& kept) {
+  std::uint32_t n = 0;
+  int e = 0;
+  if (ColumnDigits(std::fabs(value), kept, n, e)) return LayShort(out, value < 0, n, e);
+  return WriteNumberForm(out, value, 7, " ", false, " ");
+}
+
+char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, std::size_t column) {
+  Column& kept = columns_[column];
+  std::uint32_t n = 0;
+  int e = 0;
+  std::uint32_t key = 0;
+  if (ColumnDigits(std::fabs(value), kept, n, e)) {
+    key = KeyOf(value < 0, n, e);
+    if (key / 10 == kept.key / 10 && key % 10 != 0 && kept.key % 10 != 0) {
+      // The kept text with its last digit replaced; a column that changes so is kept on.
+      std::array<char, sizeof kept.text> text;
+      std::memcpy(text.data(), kept.text.data(), sizeof text);
+      text[kept.length - 2U] = static_cast<char>('0' + key % 10);
+      std::memcpy(kept.text.data(), text.data(), sizeof text);
+      std::memcpy(out, text.data(), sizeof text);
+      kept.key = key;
+      kept.low = bits;
+      kept.span = 0;
+      kept.changes = 0;
+      return out + kept.length;
+    }
+  }
+  char* const end =
+      key != 0 ? LayShort(out, value < 0, n, e) : WriteNumberForm(out, value, 7, " ", false, " ");
+  // Its text is read back for keeping once the row is written: read at once, it would wait
+  // for the stores that wrote it, which took longer than writing it.
+  written_.push_back({out, static_cast<std::size_t>(end - out), bits, column, key});
+  return end;
+}
 
 void FileSingleColumns::EndRow() {
   for (const Written& written : written_) Keep(written, columns_[written.column]);
@@ -335,6 +401,7 @@ void FileSingleColumns::Keep(const Written& written, Column& kept) {
   } else if (length <= sizeof kept.text) {
     kept.text = text;
     kept.length = static_cast<std::uint8_t>(length);
+    kept.key = written.key;
     kept.low = bits;
     kept.span = 0;
     if (++kept.changes >= kChangesToPause) {
@@ -343,6 +410,7 @@ void FileSingleColumns::Keep(const Written& written, Column& kept) {
     }
   } else {
     kept.length = 0;
+    kept.key = 0;
   }
 }
 

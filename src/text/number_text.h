@@ -36,8 +36,10 @@ char* WriteFileSingle(char* out, float value);
 std::string FileDouble(double value);
 
 // The file form of the Singles of a table, column by column, row after row (the records of a
-// work file). Most columns of a long run hold at or near their values of the row before, and a
-// number that reads as its column's last text is given that text again, not worked out anew.
+// work file). Most columns of a long run hold at or near their values of the row before: a
+// number that reads as its column's last text is given that text again, one that differs from
+// it in the last digit only is given that text with the digit replaced, and the digits of the
+// rest are worked out at the column's scale of the row before, not looked for anew.
 class FileSingleColumns {
  public:
   // Rows of `count` columns from here on; what was kept goes where the count changes.
@@ -51,7 +53,7 @@ class FileSingleColumns {
     Column& kept = columns_[column];
     if (kept.unkept != 0) {
       --kept.unkept;
-      return WriteFileSingle(out, value);
+      return WriteUnkept(out, value, kept);
     }
     const auto bits = std::bit_cast<std::uint32_t>(value);
     if (kept.length != 0 && bits - kept.low <= kept.span) {
@@ -59,11 +61,7 @@ class FileSingleColumns {
       kept.changes = 0;
       return out + kept.length;
     }
-    // Its text is read back for keeping once the row is written: read at once, it would wait
-    // for the stores that wrote it, which took longer than writing it.
-    char* const end = WriteFileSingle(out, value);
-    written_.push_back({out, static_cast<std::size_t>(end - out), bits, column});
-    return end;
+    return WriteKept(out, value, bits, column);
   }
   void EndRow();
 
@@ -78,7 +76,10 @@ class FileSingleColumns {
     std::uint8_t length = 0;              // 0: nothing kept yet
     std::uint8_t changes = 0;             // rows in a row whose number read otherwise
     std::uint8_t unkept = 0;              // rows still to be written without keeping
+    std::int8_t decade = 0;               // decimal exponent of the scale
+    std::uint32_t key = 0;                // of the text (KeyOf)
     std::array<std::uint64_t, 2> text{};  // and zeros after it
+    double scale = 0;                     // 10^(6 - decade), 0: none yet
   };
   // A number of the row that read otherwise than its column's text, and where it was written.
   struct Written {
@@ -86,8 +87,12 @@ class FileSingleColumns {
     std::size_t length;
     std::uint32_t bits;
     std::size_t column;
+    std::uint32_t key;
   };
   static void Keep(const Written& written, Column& kept);
+  static bool ColumnDigits(float magnitude, Column& kept, std::uint32_t& n, int& e);
+  static char* WriteUnkept(char* out, float value, Column& kept);
+  char* WriteKept(char* out, float value, std::uint32_t bits, std::size_t column);
   std::vector<Column> columns_;
   std::vector<Written> written_;
 };

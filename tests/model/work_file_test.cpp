@@ -50,6 +50,31 @@ TEST(WorkFileTest, NumbersReadAsThemselvesAfterTheRecordsBefore) {
   EXPECT_EQ(out, expected);
 }
 
+// Columns that creep, each at its own pace, up through the turn of every decade of the short
+// form and past its ends, both signs: a text kept from the rows before, its last digit
+// replaced or its digits found at the decade of the row before, reads as the number itself.
+TEST(WorkFileTest, CreepingColumnsReadAsThemselvesThroughEveryDecade) {
+  const double paces[] = {1 + 2e-8, 1 + 1.3e-7, 1 + 7e-7, 1 + 3e-5};
+  std::string out;
+  std::string expected;
+  WorkRecordTexts kept;
+  for (double start = 9.9999e-6; start < 1e8; start *= 10) {
+    for (int k = 0; k < 300; ++k) {
+      std::vector<float> record;
+      for (double pace : paces) {
+        const auto v = static_cast<float>(start * std::pow(pace, k));
+        record.push_back(v);
+        record.push_back(-v);
+      }
+      AppendWorkRecord(out, 1, record, ',', kept);
+      expected += " 1 ";
+      for (float v : record) expected += "," + FileSingle(v);
+      expected += "\r\n";
+    }
+  }
+  EXPECT_EQ(out, expected);
+}
+
 TEST(WorkFileTest, FullBuffersAreBlocksInOrderThenOnlyTheEndLine) {
   const fs::path path = fs::temp_directory_path() / "quarn-work-file-test.TMP";
   ResultsBuffer buffer(2);
