@@ -102,6 +102,9 @@ struct OccupantTimes {
   double cycle = 0;
   std::vector<double> offsets;  // within a cycle, sorted
   double window = 0;            // the averaging time, 0 when no averages are formed
+  // Where the first offset past the time was found in each of the two cycles looked at, the
+  // last time asked: the run asks at every step.
+  std::array<std::size_t, 2> found{};
 
   static OccupantTimes Of(const ScenarioRecord& s, const OccupantRecord& o) {
     OccupantTimes times;
@@ -115,21 +118,40 @@ struct OccupantTimes {
       times.offsets.push_back(TypedHours(o.TimeEnter[i]));
       times.offsets.push_back(TypedHours(o.TimeLeave[i]));
     }
+    // (A leaving is mostly the next entry: the first offset past a time is one of a kind.)
     std::sort(times.offsets.begin(), times.offsets.end());
+    times.offsets.erase(std::unique(times.offsets.begin(), times.offsets.end()),
+                        times.offsets.end());
     return times;
   }
-  double NextAfter(double t) const {
+  double NextAfter(double t) {
     if (t < start) return start;
     if (!(t < end)) return std::numeric_limits<double>::max();
     double next = end;
     if (cycle > 0 && !offsets.empty()) {
       const double base = start + std::floor((t - start) / cycle) * cycle;
-      for (double cycle_start : {base, base + cycle}) {
-        // The first offset past t (a pattern has dozens, looked up at every step).
-        const auto past = std::partition_point(offsets.begin(), offsets.end(), [&](double offset) {
-          return !(cycle_start + offset > t);
-        });
-        if (past != offsets.end()) next = std::min(next, cycle_start + *past);
+      const std::array<double, 2> cycle_starts = {base, base + cycle};
+      for (std::size_t c = 0; c < 2; ++c) {
+        // The first offset past t: where it was for the time before, or the next one, as a
+        // step mostly passes one move at most; else looked for.
+        const double cycle_start = cycle_starts[c];
+        const std::size_t n = offsets.size();
+        const auto first_past = [&](std::size_t i) {
+          return i <= n && (i == n || cycle_start + offsets[i] > t) &&
+                 (i == 0 || !(cycle_start + offsets[i - 1] > t));
+        };
+        std::size_t& past = found[c];
+        if (!first_past(past)) {
+          if (first_past(past + 1)) {
+            ++past;
+          } else {
+            past = static_cast<std::size_t>(
+                std::partition_point(offsets.begin(), offsets.end(),
+                                     [&](double offset) { return !(cycle_start + offset > t); }) -
+                offsets.begin());
+          }
+        }
+        if (past != offsets.size()) next = std::min(next, cycle_start + offsets[past]);
       }
     }
     // The windows are counted from time 0.
@@ -166,7 +188,7 @@ class ConcentrationRun {
   double NextInputChange(double after) const;
   double NextHistoryChange() const;
   void OutdoorAt(double t, PerPollutant<float>& outdoor) const;
-  double NextOccupantChange(double after) const;
+  double NextOccupantChange(double after);
   void MassUnits();
   bool Steady() const;
   RunOutcome Finish(RunOutcome outcome);
@@ -553,9 +575,9 @@ double ConcentrationRun::NextInputChange(double after) const {
   return next;
 }
 
-double ConcentrationRun::NextOccupantChange(double after) const {
+double ConcentrationRun::NextOccupantChange(double after) {
   double next = std::numeric_limits<double>::max();
-  for (const OccupantTimes& o : occupants_) next = std::min(next, o.NextAfter(after));
+  for (OccupantTimes& o : occupants_) next = std::min(next, o.NextAfter(after));
   return next;
 }
 
