@@ -347,12 +347,20 @@ char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, s
   if (ColumnDigits(std::fabs(value), kept, n, e)) {
     key = KeyOf(value < 0, n, e);
     if (key / 10 == kept.key / 10 && key % 10 != 0 && kept.key % 10 != 0) {
-      // The kept text with its last digit replaced; a column that changes so is kept on.
-      std::array<char, sizeof kept.text> text;
-      std::memcpy(text.data(), kept.text.data(), sizeof text);
-      text[kept.length - 2U] = static_cast<char>('0' + key % 10);
-      std::memcpy(kept.text.data(), text.data(), sizeof text);
-      std::memcpy(out, text.data(), sizeof text);
+      // The kept text with its last digit replaced; a column that changes so is kept on. (In
+      // registers: a text read back whole after a byte of it was stored waits for the store.)
+      const unsigned place = 8 * (kept.length - 2U) % 64;  // of the digit, in its word
+      const std::uint64_t digit = static_cast<std::uint64_t>('0' + key % 10) << place;
+      const std::uint64_t mask = ~(std::uint64_t{0xFF} << place);
+      std::uint64_t first = kept.text[0];
+      std::uint64_t second = kept.text[1];
+      if (kept.length - 2U < 8)
+        first = (first & mask) | digit;
+      else
+        second = (second & mask) | digit;
+      kept.text = {first, second};
+      std::memcpy(out, &first, sizeof first);
+      std::memcpy(out + sizeof first, &second, sizeof second);
       kept.key = key;
       kept.low = bits;
       kept.span = 0;
