@@ -346,6 +346,15 @@ char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, s
   std::uint32_t key = 0;
   if (ColumnDigits(std::fabs(value), kept, n, e)) {
     key = KeyOf(value < 0, n, e);
+    if (key == kept.key) {
+      // The kept text, which more values are now known to give.
+      const std::uint32_t high = std::max(kept.low + kept.span, bits);
+      kept.low = std::min(kept.low, bits);
+      kept.span = high - kept.low;
+      kept.changes = 0;
+      std::memcpy(out, kept.text.data(), sizeof kept.text);
+      return out + kept.length;
+    }
     if (key / 10 == kept.key / 10 && key % 10 != 0 && kept.key % 10 != 0) {
       // The kept text with its last digit replaced; a column that changes so is kept on. (In
       // registers: a text read back whole after a byte of it was stored waits for the store.)
