@@ -315,7 +315,8 @@ std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
 // The short text's digits of a magnitude, through the scale of the column's last short text
 // when it lies in that decade: scaled by that power as SevenDigits would scale it, it gives
 // its digits at once. Otherwise through SevenDigits, whose decade the column then takes.
-bool FileSingleColumns::ColumnDigits(float magnitude, Column& kept, std::uint32_t& n, int& e) {
+[[gnu::always_inline]] inline bool FileSingleColumns::ColumnDigits(float magnitude, Column& kept,
+                                                                   std::uint32_t& n, int& e) {
   const double scaled = static_cast<double>(magnitude) * kept.scale;
   if (scaled >= 1e6 && scaled < 1e7) {
     const auto whole = static_cast<std::uint32_t>(scaled);
@@ -332,7 +333,8 @@ bool FileSingleColumns::ColumnDigits(float magnitude, Column& kept, std::uint32_
   return true;
 }
 
-char* FileSingleColumns::WriteUnkept(char* out, float value, Column& kept) {
+[[gnu::always_inline]] inline char* FileSingleColumns::WriteUnkept(char* out, float value,
+                                                                   Column& kept) {
   std::uint32_t n = 0;
   int e = 0;
   if (ColumnDigits(std::fabs(value), kept, n, e)) return LayShort(out, value < 0, n, e);
@@ -383,6 +385,34 @@ char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, s
   // for the stores that wrote it, which took longer than writing it.
   written_.push_back({out, static_cast<std::size_t>(end - out), bits, column, key});
   return end;
+}
+
+// Inline in the row's loop, with its ways to a text: a work file's year has millions of
+// numbers, most of them copies, and a call for each cost more than the copy.
+[[gnu::always_inline]] inline char* FileSingleColumns::Write(char* out, std::size_t column,
+                                                             float value) {
+  Column& kept = columns_[column];
+  if (kept.unkept != 0) {
+    --kept.unkept;
+    return WriteUnkept(out, value, kept);
+  }
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (kept.length != 0 && bits - kept.low <= kept.span) {
+    std::memcpy(out, kept.text.data(), sizeof kept.text);
+    kept.changes = 0;
+    return out + kept.length;
+  }
+  return WriteKept(out, value, bits, column);
+}
+
+char* FileSingleColumns::WriteRow(char* out, std::span<const float> values, char separator) {
+  SetColumns(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    *out++ = separator;
+    out = Write(out, i, values[i]);
+  }
+  EndRow();
+  return out;
 }
 
 void FileSingleColumns::EndRow() {

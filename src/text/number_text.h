@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,28 +43,10 @@ std::string FileDouble(double value);
 // rest are worked out at the column's scale of the row before, not looked for anew.
 class FileSingleColumns {
  public:
-  // Rows of `count` columns from here on; what was kept goes where the count changes.
-  void SetColumns(std::size_t count) {
-    if (columns_.size() != count) columns_.assign(count, Column{});
-  }
-  // WriteFileSingle(out, value), for column `column` (below the count) of the row in hand;
-  // EndRow once the row's last column is written, before what was written moves. Inline, for
-  // the copies: a work file's year has millions of them.
-  char* Write(char* out, std::size_t column, float value) {
-    Column& kept = columns_[column];
-    if (kept.unkept != 0) {
-      --kept.unkept;
-      return WriteUnkept(out, value, kept);
-    }
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    if (kept.length != 0 && bits - kept.low <= kept.span) {
-      std::memcpy(out, kept.text.data(), sizeof kept.text);
-      kept.changes = 0;
-      return out + kept.length;
-    }
-    return WriteKept(out, value, bits, column);
-  }
-  void EndRow();
+  // A row: WriteFileSingle of each value after `separator`, the values in column order, at
+  // `out` (room for kFileSingleRoom + 1 characters a value); gives its end. A row of another
+  // count of columns than the one before starts the columns anew.
+  char* WriteRow(char* out, std::span<const float> values, char separator);
 
  private:
   // The text of a column, and the values known to give it: the bits from `low` to
@@ -89,6 +72,12 @@ class FileSingleColumns {
     std::size_t column;
     std::uint32_t key;
   };
+  void SetColumns(std::size_t count) {
+    if (columns_.size() != count) columns_.assign(count, Column{});
+  }
+  char* Write(char* out, std::size_t column, float value);
+  // Keeps the texts of the row's numbers that read otherwise, once the row is written.
+  void EndRow();
   static void Keep(const Written& written, Column& kept);
   static bool ColumnDigits(float magnitude, Column& kept, std::uint32_t& n, int& e);
   static char* WriteUnkept(char* out, float value, Column& kept);

@@ -17,13 +17,8 @@ std::size_t WorkRecordRoom(std::size_t width) {
 
 char* WriteWorkRecord(char* out, float time, std::span<const float> concentrations, char separator,
                       FileSingleColumns& kept) {
-  kept.SetColumns(concentrations.size());
   char* end = WriteFileSingle(out, time);
-  for (std::size_t i = 0; i < concentrations.size(); ++i) {
-    *end++ = separator;
-    end = kept.Write(end, i, concentrations[i]);
-  }
-  kept.EndRow();
+  end = kept.WriteRow(end, concentrations, separator);
   *end++ = '\r';
   *end++ = '\n';
   return end;
