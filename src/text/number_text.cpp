@@ -273,6 +273,11 @@ namespace {
   return end + 1;
 }
 
+// The file form of a Single that has no short text (the exponent form, 0, NaN, Inf).
+char* WriteGeneralFileSingle(char* out, float value) {
+  return WriteNumberForm(out, value, 7, " ", false, " ");
+}
+
 // The short text's digits of a magnitude (SevenDigits), or false for a magnitude without one.
 [[gnu::always_inline]] inline bool ShortDigits(float magnitude, std::uint32_t& n, int& e) {
   return std::endian::native == std::endian::little && magnitude >= 1e-4F && magnitude < 1e7F &&
@@ -285,7 +290,7 @@ char* WriteFileSingle(char* out, float value) {
   std::uint32_t n = 0;
   int e = 0;
   if (ShortDigits(std::fabs(value), n, e)) return LayShort(out, value < 0, n, e);
-  return WriteNumberForm(out, value, 7, " ", false, " ");
+  return WriteGeneralFileSingle(out, value);
 }
 std::string FileSingle(float value) {
   std::array<char, kFileSingleRoom> buffer;
@@ -305,7 +310,7 @@ constexpr std::uint8_t kUnkept = 31;
 // What tells two short texts apart (n and e of SevenDigits, the sign): texts of one key are
 // one text, and texts whose keys differ in the last digit only (key / 10 alike) differ in
 // their last digit only when neither is 0 (the last digit, just before the blank, is then the
-// seventh). 0 for no short text.
+// seventh). No short text has the key 0, which stands for none.
 std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
   return static_cast<std::uint32_t>((negative ? 16 : 0) + e + 5) * 10000000U + n;
 }
@@ -338,7 +343,7 @@ std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
   std::uint32_t n = 0;
   int e = 0;
   if (ColumnDigits(std::fabs(value), kept, n, e)) return LayShort(out, value < 0, n, e);
-  return WriteNumberForm(out, value, 7, " ", false, " ");
+  return WriteGeneralFileSingle(out, value);
 }
 
 char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, std::size_t column) {
@@ -350,10 +355,7 @@ char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, s
     key = KeyOf(value < 0, n, e);
     if (key == kept.key) {
       // The kept text, which more values are now known to give.
-      const std::uint32_t high = std::max(kept.low + kept.span, bits);
-      kept.low = std::min(kept.low, bits);
-      kept.span = high - kept.low;
-      kept.changes = 0;
+      Widen(kept, bits);
       std::memcpy(out, kept.text.data(), sizeof kept.text);
       return out + kept.length;
     }
@@ -379,8 +381,7 @@ char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, s
       return out + kept.length;
     }
   }
-  char* const end =
-      key != 0 ? LayShort(out, value < 0, n, e) : WriteNumberForm(out, value, 7, " ", false, " ");
+  char* const end = key != 0 ? LayShort(out, value < 0, n, e) : WriteGeneralFileSingle(out, value);
   // Its text is read back for keeping once the row is written: read at once, it would wait
   // for the stores that wrote it, which took longer than writing it.
   written_.push_back({out, static_cast<std::size_t>(end - out), bits, column, key});
@@ -415,6 +416,13 @@ char* FileSingleColumns::WriteRow(char* out, std::span<const float> values, char
   return out;
 }
 
+void FileSingleColumns::Widen(Column& kept, std::uint32_t bits) {
+  const std::uint32_t high = std::max(kept.low + kept.span, bits);
+  kept.low = std::min(kept.low, bits);
+  kept.span = high - kept.low;
+  kept.changes = 0;
+}
+
 void FileSingleColumns::EndRow() {
   for (const Written& written : written_) Keep(written, columns_[written.column]);
   written_.clear();
@@ -441,10 +449,7 @@ void FileSingleColumns::Keep(const Written& written, Column& kept) {
   if (kept.length == length && kept.text[0] == text[0] && kept.text[1] == text[1] &&
       (bits & kSign) == (kept.low & kSign)) {
     // -0 and +0 read alike but lie at both ends of the bits, with every other value between.
-    const std::uint32_t high = std::max(kept.low + kept.span, bits);
-    kept.low = std::min(kept.low, bits);
-    kept.span = high - kept.low;
-    kept.changes = 0;
+    Widen(kept, bits);
   } else if (length <= sizeof kept.text) {
     kept.text = text;
     kept.length = static_cast<std::uint8_t>(length);

@@ -79,6 +79,8 @@ class FileSingleColumns {
   // Keeps the texts of the row's numbers that read otherwise, once the row is written.
   void EndRow();
   static void Keep(const Written& written, Column& kept);
+  // The values known to give the kept text, widened to take one more of the same sign.
+  static void Widen(Column& kept, std::uint32_t bits);
   static bool ColumnDigits(float magnitude, Column& kept, std::uint32_t& n, int& e);
   static char* WriteUnkept(char* out, float value, Column& kept);
   char* WriteKept(char* out, float value, std::uint32_t bits, std::size_t column);

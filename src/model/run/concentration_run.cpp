@@ -141,16 +141,13 @@ struct OccupantTimes {
                  (i == 0 || !(cycle_start + offsets[i - 1] > t));
         };
         std::size_t& past = found[c];
-        if (!first_past(past)) {
-          if (first_past(past + 1)) {
-            ++past;
-          } else {
-            past = static_cast<std::size_t>(
-                std::partition_point(offsets.begin(), offsets.end(),
-                                     [&](double offset) { return !(cycle_start + offset > t); }) -
-                offsets.begin());
-          }
-        }
+        if (first_past(past + 1))
+          ++past;
+        else if (!first_past(past))
+          past = static_cast<std::size_t>(
+              std::partition_point(offsets.begin(), offsets.end(),
+                                   [&](double offset) { return !(cycle_start + offset > t); }) -
+              offsets.begin());
         if (past != offsets.size()) next = std::min(next, cycle_start + offsets[past]);
       }
     }
