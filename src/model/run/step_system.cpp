@@ -446,23 +446,26 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     const int taken = from[p] != nullptr ? from[p]->same_as[p] : -1;
     if (taken < 0) system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
     const SquareMatrix& rates = taken < 0 ? system.rates[p] : from[p]->rates[taken];
-    // Pollutants that sinks, layers and filters treat alike share one working-out.
+    std::size_t nonzero = 0;
+    const uint64_t hash = taken < 0 ? RatesKey(rates, nonzero) : from[p]->rates_hash[taken];
+    if (taken >= 0) nonzero = from[p]->rates_nonzero[taken];
+    // Pollutants that sinks, layers and filters treat alike share one working-out. Equal rates
+    // have the same key, so that a key tells most rates apart without comparing them.
     const auto alike = [&](int q) {
       if (from[q] != nullptr && from[q] == from[p]) return from[q]->same_as[q] == taken;
-      return system.rates[q] == rates;
+      return system.rates_hash[q] == hash && system.rates_nonzero[q] == nonzero &&
+             system.rates[q] == rates;
     };
     int same = 0;
     while (same < p && !(system.same_as[same] == same && alike(same))) ++same;
     system.same_as[p] = same;
     if (same < p) {
       system.rates[p] = SquareMatrix();
-    } else if (taken >= 0) {
-      system.rates[p] = rates;
-      system.rates_hash[p] = from[p]->rates_hash[taken];
-      system.rates_nonzero[p] = from[p]->rates_nonzero[taken];
-    } else {
-      system.rates_hash[p] = RatesKey(system.rates[p], system.rates_nonzero[p]);
+      continue;
     }
+    if (taken >= 0) system.rates[p] = rates;
+    system.rates_hash[p] = hash;
+    system.rates_nonzero[p] = nonzero;
   }
   return made;
 }
@@ -555,15 +558,16 @@ const StepRows& StepCache::Rows(System& system, const StateLayout& layout, int p
   }
   // Pollutants of three sets or more (or none): rows of lanes, those past the run's
   // pollutants zero.
-  LaneVector ends(ends_count);
-  LaneVector integrals(integrals_count);
-  for (int p = 0; p < pollutants; ++p) {
-    if (from[p] != p) continue;
-    for (std::size_t at = 0; at < ends_count; ++at) ends[at][p] = own[p]->ends[at];
-    for (std::size_t at = 0; at < integrals_count; ++at) integrals[at][p] = own[p]->integrals[at];
-  }
-  ShareLanes(ends, from);
-  ShareLanes(integrals, from);
+  // A cell's lanes are laid together, each from the rows its pollutant shares: a lane at a
+  // time would write every cell eight times over.
+  const auto lay = [&](std::size_t count, std::vector<float> PollutantRows::*of) {
+    LaneVector lanes(count);
+    for (std::size_t at = 0; at < count; ++at)
+      for (int p = 0; p < pollutants; ++p) lanes[at][p] = (own[p]->*of)[at];
+    return lanes;
+  };
+  LaneVector ends = lay(ends_count, &PollutantRows::ends);
+  LaneVector integrals = lay(integrals_count, &PollutantRows::integrals);
   rows.ends = KeepRows(std::move(ends), cells, from, pollutants);
   rows.integrals = KeepRows(std::move(integrals), cells, from, pollutants);
   return rows;
