@@ -446,9 +446,9 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     const int taken = from[p] != nullptr ? from[p]->same_as[p] : -1;
     if (taken < 0) system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
     const SquareMatrix& rates = taken < 0 ? system.rates[p] : from[p]->rates[taken];
-    std::size_t nonzero = 0;
+    // (RatesKey counts the entries of rates assembled here.)
+    std::size_t nonzero = taken < 0 ? 0 : from[p]->rates_nonzero[taken];
     const uint64_t hash = taken < 0 ? RatesKey(rates, nonzero) : from[p]->rates_hash[taken];
-    if (taken >= 0) nonzero = from[p]->rates_nonzero[taken];
     // Pollutants that sinks, layers and filters treat alike share one working-out. Equal rates
     // have the same key, so that a key tells most rates apart without comparing them.
     const auto alike = [&](int q) {
