@@ -1393,7 +1393,9 @@ std::optional<RoomStepper::Outcome> RoomStepper::BlockStep(const State& run, dou
   const StepRows* single = &cache_.Rows(*block.system, layout_, np, block.dt);
   Solution& sol = *solution_;
   sol.dt = block.dt;
-  sol.ends.resize(static_cast<std::size_t>(n));
+  // (A chained step's ends hold every coupled state: they are not cut back to the rooms, which
+  // would have the next one fill them out anew.)
+  if (sol.ends.size() < static_cast<std::size_t>(n)) sol.ends.resize(static_cast<std::size_t>(n));
   sol.integrals.resize(static_cast<std::size_t>(n));
   released_.resize(releasing_layers_.size());
   const BlockRows* rows = nullptr;
