@@ -507,5 +507,29 @@ TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
     check(Picked(seed, i), "seed " + std::to_string(seed) + " case " + std::to_string(i), step);
 }
 
+// The largest building with one pollutant and its first constant source switched on and off
+// every 0.05 h: the steps go on in rounds of two, and the air of the layers the switches swing
+// about passes their equilibrium at one switch and comes back at the next, which the rounds
+// leave as it is. With layers of a small C0 the air also passes some and stays past: those
+// turn, as in a chain.
+TEST_F(RandomBuildingsTest, ALayerTheAirPassesAtASwitchFollowsTheContinuousMassBalance) {
+  const auto cycling = [](float hours, float c0) {
+    Case c;
+    c.building = LargestScenario(hours / 8760);
+    ScenarioRecord& s = c.building.Scenario;
+    s.NumPollutants = 1;
+    if (c0 > 0)
+      for (int r = 1; r <= c.building.NumRooms; ++r) s.Sources[r][3].Params[0][0] = c0;
+    SourceRecord& source = s.Sources[1][2];
+    source.TimeOn[1] = 0.05F;
+    source.TimeOff[1] = 0.1F;
+    source.CycleRepeats = "O";
+    c.switches = testing::SwitchesOf(c.building, hours);
+    return c;
+  };
+  ExpectWithin(cycling(150, 0), 0.1F, "passed and back", 1e-5, 1e-6);
+  ExpectWithin(cycling(48, 1), 0.1F, "passed and left behind", 2e-5, 1e-6);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -114,6 +114,17 @@ bool TurnsAtStart(const LaneDrive& drive, double exchange, double passed) {
   return std::fabs(exchange * drive.at_start) * passed / 2 <= drive.negligible;
 }
 
+// A lane whose air passes its layer's equilibrium within a step, left as it is to the step's
+// end: it was not past at the start (one that was turns there, as a chained step turns it), and
+// what it exchanges past the equilibrium, at most its rate at the end over half the step, is
+// next to nothing, as for a turn put at the step's end. The air of a layer at its equilibrium
+// that passes it at one switch comes back at the next.
+bool MayBeLeft(double c0, double m0, double exchange, const LaneEnds& lane, double dt) {
+  if (PassesEquilibrium(lane.releasing, c0 * lane.start_mass / m0, lane.start_conc)) return false;
+  const LaneDrive drive = DriveOf(c0, m0, lane);
+  return std::fabs(exchange * drive.at_end) * dt / 2 <= drive.negligible;
+}
+
 // Where a layer's drive f passes zero within a step: between `from` and `from + h`, f_from on
 // the layer's side (side * f > 0) and f_to past it.
 struct PassBracket {
@@ -1316,8 +1327,34 @@ bool RoomStepper::TurnsAtChainedStart(const LayerCheck& check, int p, bool relea
 }
 
 template <class Ends>
-bool RoomStepper::TurnsHold(const State& run, std::span<const int> turns, const Ends& ends) {
-  if (CheckBlockStep(run) != BlockCheck::Whole) return false;
+bool RoomStepper::PassesLeft(const Ends& ends) const {
+  const double dt = block_->dt;
+  for (std::size_t c = 0; c < layer_checks_.size(); ++c) {
+    const LayerCheck& check = layer_checks_[c];
+    const LayerTerms& terms = layer_terms_[check.k];
+    for (int p = 0; p < kMaxPollutants; ++p) {
+      if (((layer_passes_[c] >> p) & 1) == 0) continue;
+      // A fast layer's air may pass back and forth within the step, which its ends do not show.
+      if (terms.speed[p] * dt > kSlowLayer ||
+          !MayBeLeft(terms.c0[p], terms.m0[p], terms.exchange[p], ends(check, p), dt))
+        return false;
+    }
+  }
+  return true;
+}
+
+template <class Ends>
+bool RoomStepper::TurnsHold(const State& run, std::span<const int> turns, const Ends& ends,
+                            bool passes_left) {
+  switch (CheckBlockStep(run)) {
+    case BlockCheck::Whole:
+      break;
+    case BlockCheck::Broken:
+      return false;
+    case BlockCheck::LayersPass:
+      if (!passes_left || !PassesLeft(ends)) return false;
+      break;
+  }
   for (const int turn : turns) {
     const int layer = turn / kMaxPollutants;
     const int p = turn % kMaxPollutants;
@@ -1326,8 +1363,10 @@ bool RoomStepper::TurnsHold(const State& run, std::span<const int> turns, const 
                      [&](const LayerCheck& c) { return releasing_layers_[c.k] == layer; });
     if (check == layer_checks_.end()) return false;
     const LayerTerms& terms = layer_terms_[check->k];
-    if (!TurnsAtStart(DriveOf(terms.c0[p], terms.m0[p], ends(*check, p)), terms.exchange[p],
-                      block_->dt))
+    // (As it did before its turn.)
+    LaneEnds lane = ends(*check, p);
+    lane.releasing = !lane.releasing;
+    if (!TurnsAtStart(DriveOf(terms.c0[p], terms.m0[p], lane), terms.exchange[p], block_->dt))
       return false;
   }
   return true;
@@ -1370,11 +1409,14 @@ bool RoomStepper::TakeRememberedTurns(const State& run) {
   FlipChainedLayers(run.building, turns);
   ChainValues(cache_.Rows(*block.system, layout_, np, block.dt), true);
   const Solution& sol = *solution_;
-  const bool hold = TurnsHold(run, turns, [&](const LayerCheck& check, int p) {
-    return LaneEnds{!step_sources_.Releasing(releasing_layers_[check.k], p),
-                    block.state[check.index][p], block.state[check.room][p],
-                    sol.ends[check.index][p], sol.ends[check.room][p]};
-  });
+  const bool hold = TurnsHold(
+      run, turns,
+      [&](const LayerCheck& check, int p) {
+        return LaneEnds{step_sources_.Releasing(releasing_layers_[check.k], p),
+                        block.state[check.index][p], block.state[check.room][p],
+                        sol.ends[check.index][p], sol.ends[check.room][p]};
+      },
+      false);
   if (hold) {
     chain_turns_ = turns;
     return true;
@@ -1582,14 +1624,20 @@ bool RoomStepper::RoundValues(const State& run, double t, PerPollutant<double>& 
   block.key.layers_on = block.layers_on = step.system->key.layers_on;
   BlockValues(run.building, *block.round_rows, static_cast<int>(j) + 1);
   // The turns hold as a chained step's remembered turns do (the states from the round's
-  // start).
+  // start). A layer at its equilibrium whose air passes it at one switch and comes back at the
+  // next, a few pollutants at a time and never twice alike, is left as it is where that
+  // misplaces next to nothing: a chain would turn it at every such switch, and a round that
+  // ended at each would leave the run to chained steps for good.
   const Solution& sol = *solution_;
-  const bool hold = TurnsHold(run, turns, [&](const LayerCheck& check, int p) {
-    const double held = block.state[check.index][p];
-    return LaneEnds{!step_sources_.Releasing(releasing_layers_[check.k], p),
-                    held + block.last_released[check.k][p], block.last_rooms[check.room][p],
-                    held + released_[check.k][p], sol.ends[check.room][p]};
-  });
+  const bool hold = TurnsHold(
+      run, turns,
+      [&](const LayerCheck& check, int p) {
+        const double held = block.state[check.index][p];
+        return LaneEnds{step_sources_.Releasing(releasing_layers_[check.k], p),
+                        held + block.last_released[check.k][p], block.last_rooms[check.room][p],
+                        held + released_[check.k][p], sol.ends[check.room][p]};
+      },
+      true);
   if (!hold) {
     UnflipChainedLayers(before, turns);
     return false;

@@ -168,11 +168,17 @@ class RoomStepper {
   // them first.
   void RememberTurns(const std::shared_ptr<StepCache::System>& from);
   // Whether the turns made at the start of the step just worked out with them hold: the step
-  // keeps to them (no layer passes its equilibrium in it) and turning each at the start,
-  // with its pass put at the step's end, misplaces next to nothing. ends(check, p) gives the
-  // lane's ends, releasing as it did before its turn.
+  // keeps to them (no layer passes its equilibrium in it, or, where `passes_left` allows, none
+  // whose pass matters: PassesLeft) and turning each at the start, with its pass put at the
+  // step's end, misplaces next to nothing. ends(check, p) gives the lane's ends, releasing as
+  // it does now.
   template <class Ends>
-  bool TurnsHold(const State& run, std::span<const int> turns, const Ends& ends);
+  bool TurnsHold(const State& run, std::span<const int> turns, const Ends& ends, bool passes_left);
+  // Whether every lane whose air passes its layer's equilibrium within the step just worked
+  // out (layer_passes_) may be left as it is to the step's end: a slow layer whose air was not
+  // past at the step's start, and what it exchanges past its equilibrium is next to nothing.
+  template <class Ends>
+  bool PassesLeft(const Ends& ends) const;
   void ForgetTurns(const StepCache::System* from);
   bool TakeRememberedTurns(const State& run);
   // Whether a chained step taken after a change of the inputs (the sources just looked up
