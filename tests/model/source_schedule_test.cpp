@@ -199,6 +199,33 @@ TEST(SourceSchedule, ResetOfTheOtherModels) {
   EXPECT_FLOAT_EQ(untouched.spill_area, 0.0f);
 }
 
+// A run looks a source's schedule up through the window of its last look-up: at every time,
+// on the switches themselves, just about them and across many periods, it must find what a
+// look-up afresh finds, for every repeat and a negative pattern period.
+TEST(SourceSchedule, ALookUpThroughItsWindowFindsWhatALookUpAfreshFinds) {
+  const SourceRecord sources[] = {Scheduled("N", {{0, 9000}}),
+                                  Scheduled("O", {{0.05F, 0.1F}}),
+                                  Scheduled("H", {{0.1F, 0.35F}, {0.5F, 0.9F}}),
+                                  Scheduled("D", {{8, 17}, {16, 20}}),
+                                  Scheduled("O", {{-1, -0.25F}, {0.5F, -0.7F}}),
+                                  Scheduled("O", {{0.3F, 0.3F}, {1, 2.5F}})};
+  for (std::size_t n = 0; n < std::size(sources); ++n) {
+    const CycleTimes times = CycleTimesOf(sources[n]);
+    ScheduleWindow window;
+    for (int i = -2000; i <= 60000; ++i) {
+      // Steps of 0.05 h, and every seventh the time of a switch or just about it.
+      double t = 0.05 * i;
+      if (i % 7 == 0) t = times.on[1 + (i / 7) % 2] + times.period * (i / 700) + (i % 3 - 1) * 1e-6;
+      const StepSchedule fresh = ScheduleAt(t, times);
+      const StepSchedule kept = ScheduleAt(t, times, window);
+      ASSERT_EQ(fresh.on, kept.on) << "source " << n << " at " << t;
+      if (fresh.on) {
+        ASSERT_EQ(fresh.began, kept.began) << "source " << n << " at " << t;
+      }
+    }
+  }
+}
+
 TEST(HeldEmission, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
   // Pollutant 0 (the mixture) runs model 0 with only layer 1: C0 10, k1 2, M01 100.
   // Component 1: C0 20, k 1, 5 mg at the start.

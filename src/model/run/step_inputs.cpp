@@ -120,8 +120,13 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       carried_valid_(layout.modes.size(), false),
       fits_(static_cast<std::size_t>(kRoomSlots * (kMaxSources + 1) * kMaxPollutants)) {
   for (int r = 0; r <= layout_.rooms; ++r)
-    for (int k = 1; k <= SourceSlotCount(building.Scenario, r); ++k)
+    for (int k = 1; k <= SourceSlotCount(building.Scenario, r); ++k) {
       cycles_[r][k] = CycleTimesOf(building.Scenario.Sources[r][k]);
+      const EmissionModel model = ModelOf(building.Scenario.Sources[r][k]);
+      if (IsCubicFitModel(model) || (IsHeldModel(model) && r >= 1)) limiting_.emplace_back(r, k);
+      if (!IsCubicFitModel(model) && model != EmissionModel::Polyfit)
+        not_in_time_.emplace_back(r, k);
+    }
 }
 
 void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc,
@@ -131,8 +136,9 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       const bool was_on = on_[r][k];
       const double was_began = began_[r][k];
-      const StepSchedule now =
-          ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k], states[r][k], step_size, pollutants_);
+      const StepSchedule now = ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k],
+                                               ScheduleAt(t0, cycles_[r][k], windows_[r][k]),
+                                               states[r][k], step_size, pollutants_);
       on_[r][k] = now.on;
       began_[r][k] = now.began;
       if (!now.on || (was_on && was_began == now.began) ||
@@ -157,14 +163,10 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
 }
 
 bool StepSources::SwitchesOnlyInTime(double t0) const {
-  const ScenarioRecord& s = building_.Scenario;
-  for (int r = 0; r <= layout_.rooms; ++r)
-    for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
-      const EmissionModel model = ModelOf(s.Sources[r][k]);
-      if (IsCubicFitModel(model) || model == EmissionModel::Polyfit) continue;
-      const StepSchedule now = ScheduleAt(t0, cycles_[r][k]);
-      if (now.on != on_[r][k] || (now.on && now.began != began_[r][k])) return false;
-    }
+  for (const auto& [r, k] : not_in_time_) {
+    const StepSchedule now = ScheduleAt(t0, cycles_[r][k], windows_[r][k]);
+    if (now.on != on_[r][k] || (now.on && now.began != began_[r][k])) return false;
+  }
   return true;
 }
 
@@ -204,25 +206,23 @@ double StepSources::Limit(double t0, double dt, const RoomPollutant& conc,
                           const SourceStates& states) const {
   const ScenarioRecord& s = building_.Scenario;
   double limit = dt;
-  for (int r = 0; r <= layout_.rooms; ++r) {
-    for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
-      if (!on_[r][k]) continue;
-      const SourceRecord& source = s.Sources[r][k];
-      const double age = std::max(0.0, t0 - began_[r][k]);
-      if (IsCubicFitModel(ModelOf(source))) {
-        if (ModelOf(source) == EmissionModel::RT && age + limit / 2 < kRTFirstAge) continue;
-        for (int p = 0; p < pollutants_; ++p) {
-          const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
-          Cubic cubic = FitCubic(rate, limit);
-          for (int halving = 0; halving < kMostFitHalvings && !cubic.close; ++halving) {
-            limit /= 2;
-            cubic = FitCubic(rate, limit);
-          }
-          fits_[FitIndex(r, k, p)] = {t0, limit, cubic.c};
+  for (const auto& [r, k] : limiting_) {
+    if (!on_[r][k]) continue;
+    const SourceRecord& source = s.Sources[r][k];
+    const double age = std::max(0.0, t0 - began_[r][k]);
+    if (IsCubicFitModel(ModelOf(source))) {
+      if (ModelOf(source) == EmissionModel::RT && age + limit / 2 < kRTFirstAge) continue;
+      for (int p = 0; p < pollutants_; ++p) {
+        const auto rate = [&](double ds) { return FittedRate(source, p, age, ds); };
+        Cubic cubic = FitCubic(rate, limit);
+        for (int halving = 0; halving < kMostFitHalvings && !cubic.close; ++halving) {
+          limit /= 2;
+          cubic = FitCubic(rate, limit);
         }
-      } else if (IsHeldModel(ModelOf(source)) && r >= 1) {
-        limit = std::min(limit, HeldStepLimit(t0, limit, r, k, conc, states[r][k]));
+        fits_[FitIndex(r, k, p)] = {t0, limit, cubic.c};
       }
+    } else {
+      limit = std::min(limit, HeldStepLimit(t0, limit, r, k, conc, states[r][k]));
     }
   }
   return limit;

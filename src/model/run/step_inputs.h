@@ -132,6 +132,11 @@ class StepSources {
   PerPollutant<float> conc_per_mass_;
   int pollutants_;
   std::array<std::array<CycleTimes, kMaxSources + 1>, kRoomSlots> cycles_{};
+  mutable std::array<std::array<ScheduleWindow, kMaxSources + 1>, kRoomSlots> windows_{};
+  // The sources (room, slot) that may shorten a step (Limit): the fitted and the held ones.
+  std::vector<std::pair<int, int>> limiting_;
+  // Those whose rate is not a function of time alone, whose switches a chain cannot follow.
+  std::vector<std::pair<int, int>> not_in_time_;
   std::array<std::array<bool, kMaxSources + 1>, kRoomSlots> on_{};
   std::array<std::array<double, kMaxSources + 1>, kRoomSlots> began_{};
   std::vector<uint8_t> releasing_;  // 1 or 0: read for every layer at every step

@@ -132,12 +132,52 @@ StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
   return schedule;
 }
 
+StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window) {
+  const double t = t0 + kSameTime;
+  if (window.from <= t && t < window.to) return window.schedule;
+  window.schedule = ScheduleAt(t0, times);
+  window.from = -std::numeric_limits<double>::infinity();
+  window.to = std::numeric_limits<double>::infinity();
+  if (times.count == 0) return window.schedule;
+  // Every time CycleInForce compares t with, in the period it finds t in: t lies between two
+  // of them, where each comparison comes out as it does at t.
+  const double period = times.period;
+  const double k = period != 0 ? std::floor(t / period) : 0.0;
+  const double offset = k * period;
+  const auto bound = [&](double b) {
+    if (b <= t)
+      window.from = std::max(window.from, b);
+    else
+      window.to = std::min(window.to, b);
+  };
+  for (int i = 1; i <= times.count; ++i) {
+    bound(offset + times.on[i]);
+    bound(offset + times.off[i]);
+  }
+  if (period != 0) {
+    // Within the period, kept off its ends by far more than the quotient's rounding, so that
+    // the period found for a time of the window is this one.
+    const double a = std::min(offset, offset + period);
+    const double b = std::max(offset, offset + period);
+    const double margin = 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    window.from = std::max(window.from, a + margin);
+    window.to = std::min(window.to, b - margin);
+  }
+  return window.schedule;
+}
+
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants) {
+  return ScheduleForStep(t0, source, times, ScheduleAt(t0, times), state, step_size,
+                         num_pollutants);
+}
+
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                             const StepSchedule& schedule, SourceState& state, float step_size,
+                             int num_pollutants) {
   if (times.count == 0) return {};
   state.on = false;
   state.source_age = 0;
-  const StepSchedule schedule = ScheduleAt(t0, times);
   if (!schedule.on) return schedule;
   const double age = std::max(0.0, t0 - schedule.began);
   state.source_age = static_cast<float>(age);

@@ -66,10 +66,24 @@ struct StepSchedule {
 };
 // The same without a state: whether the source is on at t0 and when its on-period began.
 StepSchedule ScheduleAt(double t0, const CycleTimes& times);
+// The times about the last look-up of a source's schedule over which it stays as it was found
+// (from itself on, up to and not including `to`, as t0 + kSameTime): a run looks up every
+// source at every switch of any, and most switch a few times a run.
+struct ScheduleWindow {
+  double from = 1;
+  double to = 0;  // none yet
+  StepSchedule schedule;
+};
+// ScheduleAt, taken from the window where t0 lies in it, else looked up and its window kept.
+StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window);
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants);
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants);
+// The same with the schedule at t0 looked up already.
+StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                             const StepSchedule& schedule, SourceState& state, float step_size,
+                             int num_pollutants);
 
 // The emission of pollutant p of a source whose model is not linear in the air (Paint2, VBX,
 // the spills), in the scenario's mass unit per hour, from its state at the step's start; the
