@@ -132,9 +132,8 @@ StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
   return schedule;
 }
 
-StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window) {
+StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& window) {
   const double t = t0 + kSameTime;
-  if (window.from <= t && t < window.to) return window.schedule;
   window.schedule = ScheduleAt(t0, times);
   window.from = -std::numeric_limits<double>::infinity();
   window.to = std::numeric_limits<double>::infinity();
@@ -170,24 +169,6 @@ StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleT
                              SourceState& state, float step_size, int num_pollutants) {
   return ScheduleForStep(t0, source, times, ScheduleAt(t0, times), state, step_size,
                          num_pollutants);
-}
-
-StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
-                             const StepSchedule& schedule, SourceState& state, float step_size,
-                             int num_pollutants) {
-  if (times.count == 0) return {};
-  state.on = false;
-  state.source_age = 0;
-  if (!schedule.on) return schedule;
-  const double age = std::max(0.0, t0 - schedule.began);
-  state.source_age = static_cast<float>(age);
-  if (age < step_size && !(state.switch_on_done && state.switch_on_time == schedule.began)) {
-    ResetSourceParameters(source, state, num_pollutants);
-    state.switch_on_done = true;
-    state.switch_on_time = schedule.began;
-  }
-  state.on = true;
-  return schedule;
 }
 
 bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state, float step_size,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "model/records/records.h"
+#include "model/run/run_clock.h"
 #include "model/sources/source_state.h"
 
 namespace quarn {
@@ -74,16 +76,37 @@ struct ScheduleWindow {
   double to = 0;  // none yet
   StepSchedule schedule;
 };
-// ScheduleAt, taken from the window where t0 lies in it, else looked up and its window kept.
-StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window);
+// ScheduleAt, looked up afresh and its window kept.
+StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& window);
+// ScheduleAt, taken from the window where t0 lies in it (here, as a run asks it for every
+// source at every switch), else looked up.
+inline StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window) {
+  const double t = t0 + kSameTime;
+  if (window.from <= t && t < window.to) return window.schedule;
+  return LookUpSchedule(t0, times, window);
+}
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants);
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants);
 // The same with the schedule at t0 looked up already.
-StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
-                             const StepSchedule& schedule, SourceState& state, float step_size,
-                             int num_pollutants);
+inline StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+                                    const StepSchedule& schedule, SourceState& state,
+                                    float step_size, int num_pollutants) {
+  if (times.count == 0) return {};
+  state.on = false;
+  state.source_age = 0;
+  if (!schedule.on) return schedule;
+  const double age = std::max(0.0, t0 - schedule.began);
+  state.source_age = static_cast<float>(age);
+  if (age < step_size && !(state.switch_on_done && state.switch_on_time == schedule.began)) {
+    ResetSourceParameters(source, state, num_pollutants);
+    state.switch_on_done = true;
+    state.switch_on_time = schedule.began;
+  }
+  state.on = true;
+  return schedule;
+}
 
 // The emission of pollutant p of a source whose model is not linear in the air (Paint2, VBX,
 // the spills), in the scenario's mass unit per hour, from its state at the step's start; the
