@@ -128,7 +128,7 @@ class RoomStepper {
   bool ContinuesBlock(const State& run, const Step& step);
   // Whether a round or a chain goes on through the switch at the step's start: only sources
   // of time alone switch there (which its steps look up themselves), and none cuts the step.
-  // Schedule is then made.
+  // The sources of time alone are then looked up (StepSources::ScheduleInTime).
   bool GoesOnThroughSwitch(const State& run, const Step& step);
   // Whether the inputs stay as they are long enough for a block of long rows from the step.
   bool Lasting(const Step& step, double dt) const;

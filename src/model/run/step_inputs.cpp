@@ -126,38 +126,48 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       if (IsCubicFitModel(model) || (IsHeldModel(model) && r >= 1)) limiting_.emplace_back(r, k);
       if (!IsCubicFitModel(model) && model != EmissionModel::Polyfit)
         not_in_time_.emplace_back(r, k);
+      else
+        in_time_.emplace_back(r, k);
     }
 }
 
 void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc,
                            SourceStates& states) {
   const ScenarioRecord& s = building_.Scenario;
-  for (int r = 0; r <= layout_.rooms; ++r) {
-    for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
-      const bool was_on = on_[r][k];
-      const double was_began = began_[r][k];
-      const StepSchedule now = ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k],
-                                               ScheduleAt(t0, cycles_[r][k], windows_[r][k]),
-                                               states[r][k], step_size, pollutants_);
-      on_[r][k] = now.on;
-      began_[r][k] = now.began;
-      if (!now.on || (was_on && was_began == now.began) ||
-          ModelOf(s.Sources[r][k]) != EmissionModel::MassTransfer)
-        continue;
-      // A layer 1 that switches on releases unless the air is already above its
-      // equilibrium.
-      const SourceRecord& source = s.Sources[r][k];
-      const SourceState& state = states[r][k];
-      for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
-        const StateLayout::LayerState& at = layout_.layers[i];
-        if (at.room != r || at.slot != k || at.layer != 1) continue;
-        for (int p = 0; p < pollutants_; ++p) {
-          const double m0 = MassTransferM01(source, p);
-          const double equilibrium =
-              m0 != 0 ? SaturationC0(source, p) * state.reservoir_mass[p] / m0 : 0.0;
-          releasing_[Index(static_cast<int>(i), p)] = r == 0 || conc[r][p] <= equilibrium ? 1 : 0;
-        }
-      }
+  for (int r = 0; r <= layout_.rooms; ++r)
+    for (int k = 1; k <= SourceSlotCount(s, r); ++k)
+      ScheduleSource(t0, step_size, r, k, conc, states);
+}
+
+void StepSources::ScheduleInTime(double t0, float step_size, const RoomPollutant& conc,
+                                 SourceStates& states) {
+  for (const auto& [r, k] : in_time_) ScheduleSource(t0, step_size, r, k, conc, states);
+}
+
+void StepSources::ScheduleSource(double t0, float step_size, int r, int k,
+                                 const RoomPollutant& conc, SourceStates& states) {
+  const ScenarioRecord& s = building_.Scenario;
+  const bool was_on = on_[r][k];
+  const double was_began = began_[r][k];
+  const StepSchedule now = ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k],
+                                           ScheduleAt(t0, cycles_[r][k], windows_[r][k]),
+                                           states[r][k], step_size, pollutants_);
+  on_[r][k] = now.on;
+  began_[r][k] = now.began;
+  if (!now.on || (was_on && was_began == now.began) ||
+      ModelOf(s.Sources[r][k]) != EmissionModel::MassTransfer)
+    return;
+  // A layer 1 that switches on releases unless the air is already above its equilibrium.
+  const SourceRecord& source = s.Sources[r][k];
+  const SourceState& state = states[r][k];
+  for (std::size_t i = 0; i < layout_.layers.size(); ++i) {
+    const StateLayout::LayerState& at = layout_.layers[i];
+    if (at.room != r || at.slot != k || at.layer != 1) continue;
+    for (int p = 0; p < pollutants_; ++p) {
+      const double m0 = MassTransferM01(source, p);
+      const double equilibrium =
+          m0 != 0 ? SaturationC0(source, p) * state.reservoir_mass[p] / m0 : 0.0;
+      releasing_[Index(static_cast<int>(i), p)] = r == 0 || conc[r][p] <= equilibrium ? 1 : 0;
     }
   }
 }

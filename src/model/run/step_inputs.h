@@ -52,6 +52,11 @@ class StepSources {
   // Looks every source up at the start t0 of a step that no switch splits, resetting a source
   // that switches on.
   void Schedule(double t0, float step_size, const RoomPollutant& conc, SourceStates& states);
+  // The same for the sources whose rate is a function of time alone, where SwitchesOnlyInTime
+  // says no other switches: what a chained step looks up. The others keep their states as the
+  // last Schedule left them, the ages of those that are on with them (nothing a chained step
+  // reads; a step taken alone looks every source up again first).
+  void ScheduleInTime(double t0, float step_size, const RoomPollutant& conc, SourceStates& states);
   // Whether Schedule at t0 would switch no source but those whose rate is a function of time
   // alone (Polyfit, and Paint1 and R/T by their cubics), which change nothing but the step's
   // inputs; it looks at no state.
@@ -123,6 +128,9 @@ class StepSources {
   // advances by the step.
   void AddHeld(double dt, Held& held, const RoomPollutant& conc, const PerRoom<float>& share,
                StepInputs& in) const;
+  // Looks the source of room r, slot k up for Schedule.
+  void ScheduleSource(double t0, float step_size, int r, int k, const RoomPollutant& conc,
+                      SourceStates& states);
   // The part of Limit that a held source of room r, slot k sets.
   double HeldStepLimit(double t0, double limit, int r, int k, const RoomPollutant& conc,
                        const SourceState& state) const;
@@ -135,8 +143,10 @@ class StepSources {
   mutable std::array<std::array<ScheduleWindow, kMaxSources + 1>, kRoomSlots> windows_{};
   // The sources (room, slot) that may shorten a step (Limit): the fitted and the held ones.
   std::vector<std::pair<int, int>> limiting_;
-  // Those whose rate is not a function of time alone, whose switches a chain cannot follow.
+  // Those whose rate is not a function of time alone, whose switches a chain cannot follow,
+  // and the others.
   std::vector<std::pair<int, int>> not_in_time_;
+  std::vector<std::pair<int, int>> in_time_;
   std::array<std::array<bool, kMaxSources + 1>, kRoomSlots> on_{};
   std::array<std::array<double, kMaxSources + 1>, kRoomSlots> began_{};
   std::vector<uint8_t> releasing_;  // 1 or 0: read for every layer at every step
