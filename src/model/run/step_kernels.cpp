@@ -173,7 +173,11 @@ template <std::size_t K, class Cell>
   const Lanes* z = of.z;
   std::array<const Cell*, K> rows;
   for (std::size_t k = 0; k < K; ++k) rows[k] = of.Row(i + k);
-  std::array<RowSums, K> sums{};
+  // Set to zero in registers: an array set at once was set in memory first, a tenth of the
+  // product's time where the rows are a few dozen columns long.
+  std::array<RowSums, K> sums;
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < K; ++k) sums[k] = RowSums{Eight{}, Eight{}};
   Eight z_even;
   Eight z_odd;
   const std::size_t body = of.Body();
