@@ -869,7 +869,7 @@ bool RoomStepper::GoesOnThroughSwitch(const State& run, const Step& step) {
   // (The round's or the chain's steps hold the inputs they began with, less the sources of
   // time alone, and any other switch may reset a source's states.)
   if (step.inputs_change || !step_sources_.SwitchesOnlyInTime(step.start)) return false;
-  step_sources_.ScheduleInTime(step.start, step.step_size, run.arrays.conc, run.sources);
+  step_sources_.ScheduleInTime(step.start);
   return step_sources_.Limit(step.start, step.length, run.arrays.room_conc, run.sources) ==
          step.length;
 }

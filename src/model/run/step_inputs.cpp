@@ -139,9 +139,12 @@ void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc
       ScheduleSource(t0, step_size, r, k, conc, states);
 }
 
-void StepSources::ScheduleInTime(double t0, float step_size, const RoomPollutant& conc,
-                                 SourceStates& states) {
-  for (const auto& [r, k] : in_time_) ScheduleSource(t0, step_size, r, k, conc, states);
+void StepSources::ScheduleInTime(double t0) {
+  for (const auto& [r, k] : in_time_) {
+    const StepSchedule now = ScheduleAt(t0, cycles_[r][k], windows_[r][k]);
+    on_[r][k] = now.on;
+    began_[r][k] = now.began;
+  }
 }
 
 void StepSources::ScheduleSource(double t0, float step_size, int r, int k,

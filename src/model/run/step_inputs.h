@@ -52,11 +52,12 @@ class StepSources {
   // Looks every source up at the start t0 of a step that no switch splits, resetting a source
   // that switches on.
   void Schedule(double t0, float step_size, const RoomPollutant& conc, SourceStates& states);
-  // The same for the sources whose rate is a function of time alone, where SwitchesOnlyInTime
-  // says no other switches: what a chained step looks up. The others keep their states as the
-  // last Schedule left them, the ages of those that are on with them (nothing a chained step
-  // reads; a step taken alone looks every source up again first).
-  void ScheduleInTime(double t0, float step_size, const RoomPollutant& conc, SourceStates& states);
+  // Whether the sources whose rate is a function of time alone are on at t0, and since when,
+  // where SwitchesOnlyInTime says no other switches: what a chained step looks up. Every
+  // source's state keeps what the last Schedule left it, the age of one that is on with it:
+  // the rates of time alone are worked out from when they began, no model of theirs has a
+  // state to reset at a switch, and a step taken alone looks every source up again first.
+  void ScheduleInTime(double t0);
   // Whether Schedule at t0 would switch no source but those whose rate is a function of time
   // alone (Polyfit, and Paint1 and R/T by their cubics), which change nothing but the step's
   // inputs; it looks at no state.
