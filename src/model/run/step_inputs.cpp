@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "model/sources/emission_models.h"
@@ -134,6 +135,7 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
 void StepSources::Schedule(double t0, float step_size, const RoomPollutant& conc,
                            SourceStates& states) {
   const ScenarioRecord& s = building_.Scenario;
+  none_switch_ = {};
   for (int r = 0; r <= layout_.rooms; ++r)
     for (int k = 1; k <= SourceSlotCount(s, r); ++k)
       ScheduleSource(t0, step_size, r, k, conc, states);
@@ -176,10 +178,19 @@ void StepSources::ScheduleSource(double t0, float step_size, int r, int k,
 }
 
 bool StepSources::SwitchesOnlyInTime(double t0) const {
+  const double t = t0 + kSameTime;
+  if (none_switch_.from <= t && t < none_switch_.to) return true;
+  ScheduleWindow none;
+  none.from = -std::numeric_limits<double>::infinity();
+  none.to = std::numeric_limits<double>::infinity();
   for (const auto& [r, k] : not_in_time_) {
-    const StepSchedule now = ScheduleAt(t0, cycles_[r][k], windows_[r][k]);
+    ScheduleWindow& window = windows_[r][k];
+    const StepSchedule now = ScheduleAt(t0, cycles_[r][k], window);
     if (now.on != on_[r][k] || (now.on && now.began != began_[r][k])) return false;
+    none.from = std::max(none.from, window.from);
+    none.to = std::min(none.to, window.to);
   }
+  none_switch_ = none;
   return true;
 }
 

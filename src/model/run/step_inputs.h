@@ -142,6 +142,9 @@ class StepSources {
   int pollutants_;
   std::array<std::array<CycleTimes, kMaxSources + 1>, kRoomSlots> cycles_{};
   mutable std::array<std::array<ScheduleWindow, kMaxSources + 1>, kRoomSlots> windows_{};
+  // The times over which, as SwitchesOnlyInTime last found, no source but those of time alone
+  // switches against the last Schedule (all their windows at once): until Schedule again.
+  mutable ScheduleWindow none_switch_;
   // The sources (room, slot) that may shorten a step (Limit): the fitted and the held ones.
   std::vector<std::pair<int, int>> limiting_;
   // Those whose rate is not a function of time alone, whose switches a chain cannot follow,
