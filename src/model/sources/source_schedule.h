@@ -68,9 +68,9 @@ struct StepSchedule {
 };
 // The same without a state: whether the source is on at t0 and when its on-period began.
 StepSchedule ScheduleAt(double t0, const CycleTimes& times);
-// The times about the last look-up of a source's schedule over which it stays as it was found
-// (from itself on, up to and not including `to`, as t0 + kSameTime): a run looks up every
-// source at every switch of any, and most switch a few times a run.
+// The times about the last look-up of a source's schedule over which it stays as it was found:
+// every t0 whose t0 + kSameTime lies from `from` up to, not including, `to`. A run looks every
+// source up at every switch of any, and most switch a few times a run.
 struct ScheduleWindow {
   double from = 1;
   double to = 0;  // none yet
