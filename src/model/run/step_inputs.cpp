@@ -154,9 +154,9 @@ void StepSources::ScheduleSource(double t0, float step_size, int r, int k,
   const ScenarioRecord& s = building_.Scenario;
   const bool was_on = on_[r][k];
   const double was_began = began_[r][k];
-  const StepSchedule now = ScheduleForStep(t0, s.Sources[r][k], cycles_[r][k],
-                                           ScheduleAt(t0, cycles_[r][k], windows_[r][k]),
-                                           states[r][k], step_size, pollutants_);
+  const StepSchedule now =
+      ScheduleForStep(t0, s.Sources[r][k], ScheduleAt(t0, cycles_[r][k], windows_[r][k]),
+                      states[r][k], step_size, pollutants_);
   on_[r][k] = now.on;
   began_[r][k] = now.began;
   if (!now.on || (was_on && was_began == now.began) ||

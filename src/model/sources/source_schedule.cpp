@@ -128,7 +128,8 @@ StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState&
 StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
   StepSchedule schedule;
   // A switch within the rounding of the time counts as reached.
-  schedule.on = times.count != 0 && CycleInForce(times, t0 + kSameTime, schedule.began);
+  schedule.has_cycles = times.count != 0;
+  schedule.on = schedule.has_cycles && CycleInForce(times, t0 + kSameTime, schedule.began);
   return schedule;
 }
 
@@ -167,8 +168,7 @@ StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& 
 
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants) {
-  return ScheduleForStep(t0, source, times, ScheduleAt(t0, times), state, step_size,
-                         num_pollutants);
+  return ScheduleForStep(t0, source, ScheduleAt(t0, times), state, step_size, num_pollutants);
 }
 
 bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state, float step_size,

@@ -65,6 +65,7 @@ CycleTimes CycleTimesOf(const SourceRecord& source);
 struct StepSchedule {
   bool on = false;
   double began = 0;
+  bool has_cycles = false;  // a source without cycles is never on, and its state is left as is
 };
 // The same without a state: whether the source is on at t0 and when its on-period began.
 StepSchedule ScheduleAt(double t0, const CycleTimes& times);
@@ -90,10 +91,10 @@ StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState&
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
                              SourceState& state, float step_size, int num_pollutants);
 // The same with the schedule at t0 looked up already.
-inline StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
+inline StepSchedule ScheduleForStep(double t0, const SourceRecord& source,
                                     const StepSchedule& schedule, SourceState& state,
                                     float step_size, int num_pollutants) {
-  if (times.count == 0) return {};
+  if (!schedule.has_cycles) return {};
   state.on = false;
   state.source_age = 0;
   if (!schedule.on) return schedule;
