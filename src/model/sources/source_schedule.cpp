@@ -47,10 +47,15 @@ double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source,
 // The cycle of the source in force at time t and the time it began (the first cycle i whose
 // on time, in the repeat period of t, is reached and whose off time is not): the typed times
 // plus whole periods; false when the source is off.
-bool CycleInForce(const CycleTimes& times, double t, double& began) {
+// The start of the repeat period that time t lies in (0 where the cycles do not repeat).
+double PeriodStart(const CycleTimes& times, double t) {
   const double period = times.period;
   const double k = period != 0 ? std::floor(t / period) : 0.0;
-  const double offset = k * period;
+  return k * period;
+}
+
+bool CycleInForce(const CycleTimes& times, double t, double& began) {
+  const double offset = PeriodStart(times, t);
   for (int i = 1; i <= times.count; ++i) {
     const double on = offset + times.on[i];
     const double off = offset + times.off[i];
@@ -122,7 +127,8 @@ CycleTimes CycleTimesOf(const SourceRecord& source) {
 
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants) {
-  return ScheduleForStep(t0, source, CycleTimesOf(source), state, step_size, num_pollutants);
+  return ScheduleForStep(t0, source, ScheduleAt(t0, CycleTimesOf(source)), state, step_size,
+                         num_pollutants);
 }
 
 StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
@@ -142,8 +148,7 @@ StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& 
   // Every time CycleInForce compares t with, in the period it finds t in: t lies between two
   // of them, where each comparison comes out as it does at t.
   const double period = times.period;
-  const double k = period != 0 ? std::floor(t / period) : 0.0;
-  const double offset = k * period;
+  const double offset = PeriodStart(times, t);
   const auto bound = [&](double b) {
     if (b <= t)
       window.from = std::max(window.from, b);
@@ -164,11 +169,6 @@ StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& 
     window.to = std::min(window.to, b - margin);
   }
   return window.schedule;
-}
-
-StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
-                             SourceState& state, float step_size, int num_pollutants) {
-  return ScheduleForStep(t0, source, ScheduleAt(t0, times), state, step_size, num_pollutants);
 }
 
 bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state, float step_size,

@@ -88,8 +88,6 @@ inline StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindo
 }
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
                              float step_size, int num_pollutants);
-StepSchedule ScheduleForStep(double t0, const SourceRecord& source, const CycleTimes& times,
-                             SourceState& state, float step_size, int num_pollutants);
 // The same with the schedule at t0 looked up already.
 inline StepSchedule ScheduleForStep(double t0, const SourceRecord& source,
                                     const StepSchedule& schedule, SourceState& state,
