@@ -130,30 +130,26 @@ struct OccupantTimes {
     double next = end;
     if (cycle > 0 && !offsets.empty()) {
       const double base = start + std::floor((t - start) / cycle) * cycle;
-      const std::array<double, 2> cycle_starts = {base, base + cycle};
-      for (std::size_t c = 0; c < 2; ++c) {
-        // The first offset past t: where it was for the time before, or the next one, as a
-        // step mostly passes one move at most; else looked for.
-        const double cycle_start = cycle_starts[c];
-        const std::size_t n = offsets.size();
-        const auto first_past = [&](std::size_t i) {
-          return i <= n && (i == n || cycle_start + offsets[i] > t) &&
-                 (i == 0 || !(cycle_start + offsets[i - 1] > t));
-        };
-        std::size_t& past = found[c];
-        if (first_past(past + 1))
-          ++past;
-        else if (!first_past(past))
-          past = static_cast<std::size_t>(
-              std::partition_point(offsets.begin(), offsets.end(),
-                                   [&](double offset) { return !(cycle_start + offset > t); }) -
-              offsets.begin());
-        if (past != offsets.size()) next = std::min(next, cycle_start + offsets[past]);
-      }
+      next = std::min(next, FirstPast(base, t, found[0]));
+      // The next cycle's moves lie from its first one on, which mostly comes after the move
+      // found in this one.
+      const double next_cycle = base + cycle;
+      if (next_cycle + offsets.front() < next)
+        next = std::min(next, FirstPast(next_cycle, t, found[1]));
     }
     // The windows are counted from time 0.
     if (window > 0) next = std::min(next, (std::floor(t / window) + 1) * window);
     return next;
+  }
+
+ private:
+  // The first move of the cycle from `cycle_start` past t, from where it was found the time
+  // before: a step mostly passes one move at most.
+  double FirstPast(double cycle_start, double t, std::size_t& past) const {
+    const std::size_t n = offsets.size();
+    while (past > 0 && cycle_start + offsets[past - 1] > t) --past;
+    while (past < n && !(cycle_start + offsets[past] > t)) ++past;
+    return past < n ? cycle_start + offsets[past] : std::numeric_limits<double>::max();
   }
 };
 
