@@ -346,7 +346,11 @@ std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
   return WriteGeneralFileSingle(out, value);
 }
 
-char* FileSingleColumns::WriteKept(char* out, float value, std::uint32_t bits, std::size_t column) {
+// Inline too: a year whose rooms never settle gives a third of its numbers this way, and the
+// call cost a tenth of each.
+[[gnu::always_inline]] inline char* FileSingleColumns::WriteKept(char* out, float value,
+                                                                 std::uint32_t bits,
+                                                                 std::size_t column) {
   Column& kept = columns_[column];
   std::uint32_t n = 0;
   int e = 0;
