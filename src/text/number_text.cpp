@@ -68,13 +68,15 @@ double ScaleByPowerOfTen(double x, int k) {
   return x * kPowersOfTen[static_cast<std::size_t>(k - kLeastPower)];
 }
 
-// "00" to "99", two characters each: a number's digits are written two at a time.
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> digits{};
-  for (int i = 0; i < 100; ++i) {
-    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
+// "0000" to "9999", character k of each in its byte k: a number's digits are looked up four
+// at a time. (Looked up in pairs, they took three loads and three products a number and cost
+// more than the rest of its text; this table's 40 KB stay in the second-level cache while a
+// year's records are written.)
+constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
+  std::array<std::uint32_t, 10000> digits{};
+  for (std::uint32_t i = 0; i < 10000; ++i)
+    digits[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 |
+                ('0' + i % 10) << 24;
   return digits;
 }();
 
@@ -121,18 +123,10 @@ struct DigitWord {
 };
 
 [[gnu::always_inline]] inline DigitWord DigitsOf(std::uint32_t n) {
-  // Two digits in one load, the first in the low byte.
-  const auto two = [](std::uint32_t pair) {
-    std::uint16_t chars = 0;
-    std::memcpy(&chars, &kTwoDigits[2 * static_cast<std::size_t>(pair)], 2);
-    if constexpr (std::endian::native == std::endian::big)
-      chars = static_cast<std::uint16_t>(chars >> 8 | chars << 8);
-    return static_cast<std::uint64_t>(chars);
-  };
-  const std::uint32_t high = n / 10000;  // the first three digits
-  const std::uint32_t low = n % 10000;   // the last four
-  const std::uint64_t word = static_cast<std::uint64_t>('0' + high / 100) | two(high % 100) << 8 |
-                             two(low / 100) << 24 | two(low % 100) << 40;
+  const std::uint32_t high = n / 10000;                               // the first three digits
+  const std::uint32_t low = n - high * 10000;                         // the last four
+  const std::uint64_t word = std::uint64_t{kFourDigits[high]} >> 8 |  // less its leading '0'
+                             std::uint64_t{kFourDigits[low]} << 24;
   return {word, (63 - std::countl_zero(word ^ 0x0030303030303030ULL)) / 8 + 1};
 }
 
