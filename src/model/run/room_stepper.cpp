@@ -482,7 +482,7 @@ void RoomStepper::SolveSystem(const State& run, bool regular, Solution& sol) {
   for (int p = 0; p < np; ++p) {
     StartState(sol, p, run, start_);
     const PropagatedState out =
-        PropagateState(sol.system->rates[sol.system->same_as[p]], start_, dt);
+        PropagateState(*sol.system->rates[sol.system->same_as[p]], start_, dt);
     for (std::size_t i = 0; i < coupled; ++i) sol.ends[i][p] = out.end[i];
     for (std::size_t r = 0; r < static_cast<std::size_t>(rooms); ++r)
       sol.integrals[r][p] = out.integral[r];
@@ -554,7 +554,7 @@ double RoomStepper::FirstEvent(const State& run, const Solution& sol, std::vecto
   };
   for (int p = 0; p < np; ++p) {
     const int own = sol.system->same_as[p];
-    const SquareMatrix& rates = sol.system->rates[own];
+    const SquareMatrix& rates = *sol.system->rates[own];
     // Each room's rate at the start, for the layers in it (NaN: not yet worked out).
     PerRoom<double> room_rates;
     room_rates.fill(std::numeric_limits<double>::quiet_NaN());

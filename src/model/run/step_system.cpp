@@ -444,8 +444,10 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
   for (int p = 0; p < pollutants; ++p) {
     // The kept system's own first pollutant with these rates, where they are taken.
     const int taken = from[p] != nullptr ? from[p]->same_as[p] : -1;
-    if (taken < 0) system.rates[p] = AssembleRates(building, layout, key, p, conc_per_mass[p]);
-    const SquareMatrix& rates = taken < 0 ? system.rates[p] : from[p]->rates[taken];
+    if (taken < 0)
+      system.rates[p] = std::make_shared<const SquareMatrix>(
+          AssembleRates(building, layout, key, p, conc_per_mass[p]));
+    const SquareMatrix& rates = taken < 0 ? *system.rates[p] : *from[p]->rates[taken];
     // (RatesKey counts the entries of rates assembled here.)
     std::size_t nonzero = taken < 0 ? 0 : from[p]->rates_nonzero[taken];
     const uint64_t hash = taken < 0 ? RatesKey(rates, nonzero) : from[p]->rates_hash[taken];
@@ -454,16 +456,16 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     const auto alike = [&](int q) {
       if (from[q] != nullptr && from[q] == from[p]) return from[q]->same_as[q] == taken;
       return system.rates_hash[q] == hash && system.rates_nonzero[q] == nonzero &&
-             system.rates[q] == rates;
+             *system.rates[q] == rates;
     };
     int same = 0;
     while (same < p && !(system.same_as[same] == same && alike(same))) ++same;
     system.same_as[p] = same;
     if (same < p) {
-      system.rates[p] = SquareMatrix();
+      system.rates[p].reset();
       continue;
     }
-    if (taken >= 0) system.rates[p] = rates;
+    if (taken >= 0) system.rates[p] = from[p]->rates[taken];
     system.rates_hash[p] = hash;
     system.rates_nonzero[p] = nonzero;
   }
@@ -473,7 +475,7 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
 const StepMatrices& StepCache::Matrices(const System& system, int p, double dt) {
   Worked& worked = worked_[static_cast<std::size_t>(p)];
   if (worked.system != &system || !SameStep(worked.step, dt) || worked.made != system.last_used) {
-    worked.matrices = ComputeStepMatrices(system.rates[p], dt);
+    worked.matrices = ComputeStepMatrices(*system.rates[p], dt);
     worked.system = &system;
     worked.step = dt;
     worked.made = system.last_used;
@@ -577,7 +579,7 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
                                                            const StateLayout& layout, int p,
                                                            double dt) {
   const uint64_t hash = system.rates_hash[p];
-  const std::span<const double> values = system.rates[p].Values();
+  const std::span<const double> values = system.rates[p]->Values();
   const auto same_rates = [&](const PollutantRows& kept) {
     if (kept.rates.size() != system.rates_nonzero[p]) return false;
     for (std::size_t e = 0; e < kept.rates.size(); ++e)
@@ -600,7 +602,7 @@ const StepCache::PollutantRows& StepCache::RowsOfPollutant(const System& system,
   }
   PollutantRows& made = pollutant_rows_.emplace_back();
   std::size_t nonzero = 0;
-  made.hash = RatesKey(system.rates[p], nonzero, &made.places, &made.rates);
+  made.hash = RatesKey(*system.rates[p], nonzero, &made.places, &made.rates);
   made.step = dt;
   made.last_used = clock_;
   const StepMatrices& matrices = Matrices(system, p, dt);

@@ -236,7 +236,10 @@ class StepCache {
  public:
   struct System {
     SystemKey key;
-    std::array<SquareMatrix, kMaxPollutants> rates;
+    // Shared by the kept systems that have them: a system made as another with a layer turned
+    // has the rates of every pollutant the turn leaves alone, which were copied for each system
+    // a cycling source met (66 KB a pollutant in the largest building).
+    std::array<std::shared_ptr<const SquareMatrix>, kMaxPollutants> rates;
     std::array<int, kMaxPollutants> same_as{};  // the first pollutant with the same rates
     // Of the rates of each pollutant that is its own first: what its kept rows are found by.
     std::array<uint64_t, kMaxPollutants> rates_hash{};
