@@ -341,7 +341,7 @@ std::uint32_t KeyOf(bool negative, std::uint32_t n, int e) {
 }
 
 // Inline too: a year whose rooms never settle gives a third of its numbers this way, and the
-// call cost a tenth of each.
+// call cost about a twentieth of each.
 [[gnu::always_inline]] inline char* FileSingleColumns::WriteKept(char* out, float value,
                                                                  std::uint32_t bits,
                                                                  std::size_t column) {
