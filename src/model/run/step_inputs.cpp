@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 #include "model/sources/emission_models.h"
@@ -178,11 +177,8 @@ void StepSources::ScheduleSource(double t0, float step_size, int r, int k,
 }
 
 bool StepSources::SwitchesOnlyInTime(double t0) const {
-  const double t = t0 + kSameTime;
-  if (none_switch_.from <= t && t < none_switch_.to) return true;
-  ScheduleWindow none;
-  none.from = -std::numeric_limits<double>::infinity();
-  none.to = std::numeric_limits<double>::infinity();
+  if (none_switch_.Holds(t0)) return true;
+  ScheduleWindow none = ScheduleWindow::Always();
   for (const auto& [r, k] : not_in_time_) {
     ScheduleWindow& window = windows_[r][k];
     const StepSchedule now = ScheduleAt(t0, cycles_[r][k], window);

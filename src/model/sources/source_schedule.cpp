@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "model/records/records.h"
 #include "model/run/run_clock.h"
@@ -44,9 +43,6 @@ double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source,
   }
 }
 
-// The cycle of the source in force at time t and the time it began (the first cycle i whose
-// on time, in the repeat period of t, is reached and whose off time is not): the typed times
-// plus whole periods; false when the source is off.
 // The start of the repeat period that time t lies in (0 where the cycles do not repeat).
 double PeriodStart(const CycleTimes& times, double t) {
   const double period = times.period;
@@ -54,6 +50,9 @@ double PeriodStart(const CycleTimes& times, double t) {
   return k * period;
 }
 
+// The cycle of the source in force at time t and the time it began (the first cycle i whose
+// on time, in the repeat period of t, is reached and whose off time is not): the typed times
+// plus whole periods; false when the source is off.
 bool CycleInForce(const CycleTimes& times, double t, double& began) {
   const double offset = PeriodStart(times, t);
   for (int i = 1; i <= times.count; ++i) {
@@ -141,9 +140,7 @@ StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
 
 StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& window) {
   const double t = t0 + kSameTime;
-  window.schedule = ScheduleAt(t0, times);
-  window.from = -std::numeric_limits<double>::infinity();
-  window.to = std::numeric_limits<double>::infinity();
+  window = ScheduleWindow::Always(ScheduleAt(t0, times));
   if (times.count == 0) return window.schedule;
   // Every time CycleInForce compares t with, in the period it finds t in: t lies between two
   // of them, where each comparison comes out as it does at t.

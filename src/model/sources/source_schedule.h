@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "model/records/records.h"
 #include "model/run/run_clock.h"
@@ -76,14 +77,22 @@ struct ScheduleWindow {
   double from = 1;
   double to = 0;  // none yet
   StepSchedule schedule;
+  // The window of every time, which look-ups then narrow.
+  static ScheduleWindow Always(const StepSchedule& schedule = {}) {
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            schedule};
+  }
+  bool Holds(double t0) const {
+    const double t = t0 + kSameTime;
+    return from <= t && t < to;
+  }
 };
 // ScheduleAt, looked up afresh and its window kept.
 StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& window);
 // ScheduleAt, taken from the window where t0 lies in it (here, as a run asks it for every
 // source at every switch), else looked up.
 inline StepSchedule ScheduleAt(double t0, const CycleTimes& times, ScheduleWindow& window) {
-  const double t = t0 + kSameTime;
-  if (window.from <= t && t < window.to) return window.schedule;
+  if (window.Holds(t0)) return window.schedule;
   return LookUpSchedule(t0, times, window);
 }
 StepSchedule ScheduleForStep(double t0, const SourceRecord& source, SourceState& state,
