@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,8 +103,16 @@ class WorkFileOutput {
   bool Close(std::string* reason);
 
  private:
+  // Takes the file's room for `bytes` more ahead of writing them, where that saves time.
+  void Reserve(std::size_t bytes);
+  // Gives back the room taken past what was written.
+  void GiveBackRoom();
+  void Release();
   int fd_ = -1;
   std::string path_;
+  std::uint64_t written_ = 0;
+  std::uint64_t reserved_ = 0;  // the file's room so far, from its start
+  bool reserving_ = false;
 };
 
 // Makes the work file and writes the bytes into it; false with the reason.

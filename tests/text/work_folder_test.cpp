@@ -117,5 +117,35 @@ TEST(WorkFolder, AnotherCopysExitSparesTheFolderOfACopyStarting) {
   ::close(lock);
 }
 
+// A work file written a piece at a time holds its bytes, and takes no more of the disk than
+// they need once closed, or once let go by a run that stopped without closing it.
+TEST(WorkFolder, AWorkFileTakesTheRoomOfItsBytesOnly) {
+  std::string reason;
+  const std::optional<std::string> copy = WorkFolderOf(DefaultTempFolder(), &reason);
+  ASSERT_TRUE(copy) << reason;
+  const std::string piece(std::size_t{3} << 20, 'x');
+  const auto room_of = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return std::pair{static_cast<std::size_t>(st.st_size),
+                     static_cast<std::size_t>(st.st_blocks) * 512};
+  };
+  for (const bool closed : {true, false}) {
+    const std::string path = *copy + (closed ? "/RunSEN.TMP" : "/RunSEN.ITG");
+    {
+      WorkFileOutput out;
+      ASSERT_TRUE(out.Create(path, &reason)) << reason;
+      ASSERT_TRUE(out.Write(piece, &reason) && out.Write("-999 \r\n", &reason)) << reason;
+      if (closed) ASSERT_TRUE(out.Close(&reason)) << reason;
+    }
+    const auto [size, taken] = room_of(path);
+    EXPECT_EQ(size, piece.size() + 7);
+    EXPECT_LT(taken, size + (std::size_t{64} << 10)) << (closed ? "closed" : "let go");
+    std::ifstream in(path, std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(back, piece + "-999 \r\n");
+  }
+}
+
 }  // namespace
 }  // namespace quarn
