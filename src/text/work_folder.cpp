@@ -563,8 +563,11 @@ void WorkFileOutput::Reserve(std::size_t bytes) {
 }
 
 void WorkFileOutput::GiveBackRoom() {
-  // Cutting the file at its own length frees what lies past it; what was written stays.
-  if (reserved_ > written_) (void)ftruncate(fd_, static_cast<off_t>(written_));
+  // Cutting the file at its own length frees what lies past it; what was written stays. Where
+  // that fails, the file is still whole, with room past its end.
+  if (reserved_ > written_) {
+    [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(written_));
+  }
   reserved_ = 0;
 }
 
