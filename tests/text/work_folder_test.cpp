@@ -136,7 +136,9 @@ TEST(WorkFolder, AWorkFileTakesTheRoomOfItsBytesOnly) {
       WorkFileOutput out;
       ASSERT_TRUE(out.Create(path, &reason)) << reason;
       ASSERT_TRUE(out.Write(piece, &reason) && out.Write("-999 \r\n", &reason)) << reason;
-      if (closed) ASSERT_TRUE(out.Close(&reason)) << reason;
+      if (closed) {
+        ASSERT_TRUE(out.Close(&reason)) << reason;
+      }
     }
     const auto [size, taken] = room_of(path);
     EXPECT_EQ(size, piece.size() + 7);
