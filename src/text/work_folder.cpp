@@ -423,16 +423,15 @@ void SetWorkFileWriteFault(int error) {
 
 namespace {
 
-// Whether taking a file's room ahead of its writes saves time where it lies. On a disk a write
-// into room the file already has skips finding blocks for each page (a year's records took
-// two fifths less of the system's time); a file system in memory gives every page as it is
-// taken, zeroed, and the writes then cost more.
+// Whether taking a file's room ahead of its writes saves time where it lies: on ext4, the
+// file system this was measured on, a write into room the file already has skips finding
+// blocks for each page (a year's records took two fifths less of the system's time). A file
+// system in memory gives every page zeroed as its room is taken, and the writes then cost
+// more; others (a compressing btrfs writes such room uncompressed) are left as they are.
 bool TakesRoomAhead(int fd) {
 #if defined(__linux__)
   struct statfs where {};
-  if (fstatfs(fd, &where) != 0) return false;
-  constexpr decltype(where.f_type) kInMemory[] = {TMPFS_MAGIC, RAMFS_MAGIC};
-  return std::find(std::begin(kInMemory), std::end(kInMemory), where.f_type) == std::end(kInMemory);
+  return fstatfs(fd, &where) == 0 && where.f_type == EXT4_SUPER_MAGIC;
 #else
   (void)fd;
   return false;
