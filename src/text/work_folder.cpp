@@ -451,12 +451,9 @@ void WorkFileOutput::Release() {
   fd_ = -1;
 }
 
-WorkFileOutput::WorkFileOutput(WorkFileOutput&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      written_(other.written_),
-      reserved_(other.reserved_),
-      reserving_(other.reserving_) {}
+WorkFileOutput::WorkFileOutput(WorkFileOutput&& other) noexcept {
+  *this = std::move(other);
+}
 
 WorkFileOutput& WorkFileOutput::operator=(WorkFileOutput&& other) noexcept {
   if (this != &other) {
