@@ -66,7 +66,7 @@ double Sum(const ChamberDataRecord& r, double r0, double k) {
 
 // The test grid: hourly points from 1 h of a chamber of V = 1 m³ and A = 0.4 m² with R0 = 5
 // mg/m²/h, over air changes, decay rates and numbers of points. Each case holds the R0 and k
-// that scipy's Levenberg–Marquardt least squares (tests/model/chamber_fit_reference.py) found
+// that scipy's Levenberg–Marquardt least squares (tests/model/tools/chamber_fit_reference.py) found
 // for the exact points, then for the same points with 5% noise (seed 61, four digits), and
 // those noisy points. Where the noisy points ask for a k below 0 no fit of this model exists.
 struct GridCase {
