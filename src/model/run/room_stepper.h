@@ -8,6 +8,7 @@
 #include "model/records/records.h"
 #include "model/run/hvac.h"
 #include "model/run/mass_balance.h"
+#include "model/run/step_cache.h"
 #include "model/run/step_inputs.h"
 #include "model/run/step_system.h"
 #include "model/run/working_flows.h"

@@ -1,6 +1,6 @@
 #include "model/run/exact_step.h"
 #include "model/run/step_kernels.h"
-#include "model/run/step_system.h"
+#include "model/run/product_rows.h"
 
 #include <gtest/gtest.h>
 
