@@ -357,7 +357,8 @@ void ConcentrationRun::StartStepping() {
   for (int p = 0; p < num_pollutants_; ++p)
     arrays_.conc[0][p] = arrays_.new_conc[0][p] = terms_.current_outdoor_conc[p];
   SetRemovalTerms(building_, num_rooms_, flows_, terms_);
-  stepper_ = std::make_unique<RoomStepper>(building_, conc_per_mass_, settings_.systems_kept);
+  stepper_ = std::make_unique<RoomStepper>(building_, conc_per_mass_, settings_.systems_kept,
+                                           settings_.replay);
   for (int o = 1; o <= OccupantCount(scenario_); ++o)
     occupants_.push_back(OccupantTimes::Of(scenario_, scenario_.Occupants[o]));
 }

@@ -21,6 +21,9 @@ struct RunSettings {
   // How many of the systems a run meets it keeps worked out: a flow schedule that repeats
   // within them never works one out twice.
   std::size_t systems_kept = 48;
+  // Whether steps that repeat go by the maps kept for them (blocks, chains, rounds): off, every
+  // step is worked out alone, which the tests hold the replay equal to.
+  bool replay = true;
 };
 
 RunSettings RunSettingsFrom(const ProgramState& state);
