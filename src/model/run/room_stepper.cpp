@@ -43,13 +43,9 @@ RoomStepper::Outcome RoomStepper::Advance(const State& run, const Step& step) {
   return TakeAlone(run, step, dt, regular);
 }
 
-RoomStepper::Outcome RoomStepper::TakeAlone(const State& run, const Step& step, double dt,
-                                            bool regular) {
-  Outcome outcome;
-  BuildingRecord& building = run.building;
-  const int np = PollutantCount(building.Scenario);
-  StepSolution& sol = step_.Solution();
-  step_.Solve(run, step.start, dt, regular);
+void RoomStepper::SettleEvents(const State& run, const Step& step, double dt, bool regular) {
+  const StepSolution& sol = step_.Solution();
+  const int np = PollutantCount(run.building.Scenario);
   turned_early_.clear();
   turned_back_.clear();
   // An event at the step's very start (the air at a layer's equilibrium, a filter just full)
@@ -77,24 +73,34 @@ RoomStepper::Outcome RoomStepper::TakeAlone(const State& run, const Step& step, 
     if (flipped) {
       // A turn changes which layers exchange, and nothing else of the step's inputs.
       events_.ClearEvents();
-      sources_.LayersOn(run.sources, sol.inputs);
+      sources_.LayersOn(run.sources, step_.Solution().inputs);
       step_.SolveSystem(run, regular);
       continue;
     }
-    if (events_.Events().empty()) break;
+    if (events_.Events().empty()) return;
     if (tau > kEventAtStart * sol.dt) {
       step_.Solve(run, step.start, tau, false);
-      break;
+      return;
     }
     for (const EventSearch::Event& event : events_.Events()) {
       if (event.layer >= 0)
         sources_.Flip(event.layer, event.p);
       else
-        run.hvac.Fill(event.p, building.Scenario.FilterCapacity);
+        run.hvac.Fill(event.p, run.building.Scenario.FilterCapacity);
     }
     events_.ClearEvents();
     step_.Solve(run, step.start, dt, regular);
   }
+}
+
+RoomStepper::Outcome RoomStepper::TakeAlone(const State& run, const Step& step, double dt,
+                                            bool regular) {
+  Outcome outcome;
+  BuildingRecord& building = run.building;
+  const int np = PollutantCount(building.Scenario);
+  StepSolution& sol = step_.Solution();
+  step_.Solve(run, step.start, dt, regular);
+  SettleEvents(run, step, dt, regular);
   step_.Complete();
   for (int r = 1; r <= terms_.layout.rooms; ++r)
     for (int p = 0; p < np; ++p)

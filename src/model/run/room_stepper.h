@@ -48,6 +48,10 @@ class RoomStepper {
  private:
   // The step worked out alone, up to its first event.
   Outcome TakeAlone(const State& run, const Step& step, double dt, bool regular);
+  // Works the step out again until its first event is its end: layers that turn at its start
+  // turn there, an event at its start takes effect, and the step is cut at the first event
+  // within it (EventSearch keeps those events and the turns at its end).
+  void SettleEvents(const State& run, const Step& step, double dt, bool regular);
 
   StateTerms terms_;
   StepSources sources_;

@@ -67,6 +67,140 @@ void CarryRound(const SquareMatrix& phi, const StateLayout& layout, SquareMatrix
   std::swap(m, scratch);
 }
 
+// What a row of a round's step sums: states with their weights.
+using Sum = std::vector<std::pair<int, double>>;
+
+Sum Unit(int state) {
+  return Sum{{state, 1.0}};
+}
+
+Sum Weighted(const std::vector<double>& weights) {
+  Sum sum;
+  for (std::size_t k = 0; k < weights.size(); ++k)
+    if (weights[k] != 0) sum.emplace_back(static_cast<int>(k), weights[k]);
+  return sum;
+}
+
+// Works out a round's rows a pollutant at a time: for each of its steps, from the states at
+// the round's start (m, where the pollutant has rows of its own) and from the inputs (c, the
+// column of inputs), what each sum comes to since the start, and the rooms' integrals.
+class RoundMaker {
+ public:
+  struct Of {
+    const StateLayout& layout;
+    int pollutants;
+    double dt;
+    std::span<const StepCache::RoundStep> steps;
+  };
+  RoundMaker(StepCache& cache, const Of& of, std::vector<Sum> sums, int per_step)
+      : cache_(cache),
+        of_(of),
+        sums_(std::move(sums)),
+        per_step_(per_step),
+        one_(static_cast<std::size_t>(of.layout.Size())),
+        // The states, then the column of the inputs.
+        laid_{LaneVector(static_cast<std::size_t>(static_cast<int>(of.steps.size()) * per_step) *
+                         (one_ + 1)),
+              LaneVector(static_cast<std::size_t>(of.layout.Coupled()) * (one_ + 1)), one_ + 1} {}
+
+  // Pollutant p's rows; `linear`: its rows of the states too (where it shares none).
+  void Work(int p, bool linear);
+  MadeRows& Laid() { return laid_; }
+
+ private:
+  // The step matrices of a step as a round reads them, for the rates of pollutant `own`.
+  const StepMatrices& MatricesOf(const StepCache::RoundStep& step, int own);
+  // The row at `at`, for pollutant p, of what `sum` adds up to since the round's start: from
+  // the states there (m less the identity, where the pollutant has rows of its own) and from
+  // the inputs (c).
+  void Put(Lanes* at, const Sum& sum, int p, bool linear) const;
+
+  StepCache& cache_;
+  Of of_;
+  std::vector<Sum> sums_;
+  int per_step_;
+  std::size_t one_;  // the column of the inputs
+  MadeRows laid_;
+  struct Made {
+    const StepCache::System* system;
+    int p;  // whose rates
+    StepMatrices matrices;
+  };
+  std::vector<Made> made_;
+  // Of the pollutant in hand: the rows of the states since the round's start, and the inputs'.
+  SquareMatrix m_;
+  std::vector<double> c_;
+};
+
+const StepMatrices& RoundMaker::MatricesOf(const StepCache::RoundStep& step, int own) {
+  const StepCache::System* system = step.system.get();
+  auto matrices = std::find_if(made_.begin(), made_.end(),
+                               [&](const Made& w) { return w.system == system && w.p == own; });
+  if (matrices == made_.end())
+    matrices = made_.insert(
+        made_.end(), {system, own,
+                      RoundMatrices(cache_.Rows(*step.system, of_.layout, of_.pollutants, of_.dt),
+                                    of_.layout, own)});
+  return matrices->matrices;
+}
+
+void RoundMaker::Put(Lanes* at, const Sum& sum, int p, bool linear) const {
+  double constant = 0;
+  for (const auto& [k, w] : sum) constant += w * c_[static_cast<std::size_t>(k)];
+  at[one_][p] = static_cast<float>(constant);
+  if (!linear) return;
+  std::vector<double> change(one_, 0.0);
+  for (const auto& [k, w] : sum) {
+    AddMultiple(change, w, m_.Row(k));
+    change[static_cast<std::size_t>(k)] -= w;
+  }
+  for (std::size_t col = 0; col < one_; ++col) at[col][p] = static_cast<float>(change[col]);
+}
+
+void RoundMaker::Work(int p, bool linear) {
+  const StateLayout& layout = of_.layout;
+  const int size = layout.Size();
+  const int n = layout.rooms;
+  const int coupled = layout.Coupled();
+  const std::size_t columns = laid_.columns;
+  m_ = SquareMatrix::Identity(size);
+  SquareMatrix carried(size);
+  c_.assign(one_, 0.0);
+  for (std::size_t j = 0; j < of_.steps.size(); ++j) {
+    const StepCache::RoundStep& step = of_.steps[j];
+    // (Only the first pollutant of the same rates has them.)
+    const StepMatrices& matrices = MatricesOf(step, step.system->same_as[p]);
+    // The inputs are set at the step's start: what they held before reaches nothing.
+    for (int i = 0; i < layout.Inputs(); ++i) {
+      c_[static_cast<std::size_t>(coupled + i)] = step.inputs[static_cast<std::size_t>(i)][p];
+      if (linear)
+        for (int col = 0; col < size; ++col) m_(coupled + i, col) = 0;
+    }
+    Lanes* at = laid_.steps.data() + j * static_cast<std::size_t>(per_step_) * columns;
+    for (int r = 0; r < n; ++r) {
+      // The integral over the step from the states at its start.
+      const std::span<const double> row = matrices.integral.Row(r);
+      Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
+      out_row[one_][p] =
+          static_cast<float>(std::inner_product(row.begin(), row.end(), c_.begin(), 0.0));
+      if (!linear) continue;
+      const std::vector<double> of_start = RowTimesMatrix(row, m_);
+      for (std::size_t col = 0; col < one_; ++col)
+        out_row[col][p] = static_cast<float>(of_start[col]);
+    }
+    std::vector<double> next(one_);
+    for (int i = 0; i < size; ++i)
+      next[static_cast<std::size_t>(i)] =
+          std::inner_product(c_.begin(), c_.end(), matrices.phi.Row(i).begin(), 0.0);
+    c_ = std::move(next);
+    if (linear) CarryRound(matrices.phi, layout, m_, carried);
+    for (std::size_t k = 0; k < sums_.size(); ++k)
+      Put(at + BlockRows::SumRow(n, k) * columns, sums_[k], p, linear);
+  }
+  for (int i = 0; i < coupled; ++i)
+    Put(laid_.block_end.data() + static_cast<std::size_t>(i) * columns, Unit(i), p, linear);
+}
+
 }  // namespace
 
 std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building,
@@ -87,59 +221,21 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   if (rounds_.size() >= kRoundsKept) rounds_.pop_front();
   const auto rows = std::make_shared<BlockRows>();
   BlockRows& out = *rows;
-  const int size = layout.Size();
   const int n = layout.rooms;
-  const int coupled = layout.Coupled();
-  const int inputs = layout.Inputs();
-  const int count = static_cast<int>(steps.size());
   std::vector<const System*> systems;
   for (const RoundStep& step : steps) systems.push_back(step.system.get());
-  out.count = count;
+  out.count = static_cast<int>(steps.size());
   out.releasing = ReleasingOf(layout, pollutants, systems);
   out.per_step = 2 * n + 2 + static_cast<int>(out.releasing.size());
-  // The states, then the column of the inputs.
-  const auto one = static_cast<std::size_t>(size);
-  const std::size_t columns = one + 1;
-  MadeRows laid{LaneVector(static_cast<std::size_t>(count * out.per_step) * columns),
-                LaneVector(static_cast<std::size_t>(coupled) * columns), columns};
   // What each row of a step sums: a state, or the sinks or layers weighted (the states with
   // a weight, in order).
-  using Sum = std::vector<std::pair<int, double>>;
   std::vector<Sum> sums;
-  const auto unit = [](int state) { return Sum{{state, 1.0}}; };
-  const auto weighted = [](const std::vector<double>& weights) {
-    Sum sum;
-    for (std::size_t k = 0; k < weights.size(); ++k)
-      if (weights[k] != 0) sum.emplace_back(static_cast<int>(k), weights[k]);
-    return sum;
-  };
-  for (int r = 0; r < n; ++r) sums.push_back(unit(r));
-  const StateWeights weights = WeightsOf(building.Scenario, layout, one);
-  sums.push_back(weighted(weights.sinks));
-  sums.push_back(weighted(weights.layers));
-  for (int layer : out.releasing) sums.push_back(unit(layout.LayerIndex(layer)));
-  // The row at `at`, for pollutant p, of what `sum` adds up to since the round's start: from
-  // the states there (m less the identity, where the pollutant has rows of its own) and from
-  // the inputs (c).
-  const auto put = [&](Lanes* at, const Sum& sum, const SquareMatrix& m,
-                       const std::vector<double>& c, bool linear, int p) {
-    double constant = 0;
-    for (const auto& [k, w] : sum) constant += w * c[static_cast<std::size_t>(k)];
-    at[one][p] = static_cast<float>(constant);
-    if (!linear) return;
-    std::vector<double> change(one, 0.0);
-    for (const auto& [k, w] : sum) {
-      AddMultiple(change, w, m.Row(k));
-      change[static_cast<std::size_t>(k)] -= w;
-    }
-    for (std::size_t col = 0; col < one; ++col) at[col][p] = static_cast<float>(change[col]);
-  };
-  struct Made {
-    const System* system;
-    int p;  // whose rates
-    StepMatrices matrices;
-  };
-  std::vector<Made> made;
+  for (int r = 0; r < n; ++r) sums.push_back(Unit(r));
+  const StateWeights weights =
+      WeightsOf(building.Scenario, layout, static_cast<std::size_t>(layout.Size()));
+  sums.push_back(Weighted(weights.sinks));
+  sums.push_back(Weighted(weights.layers));
+  for (int layer : out.releasing) sums.push_back(Unit(layout.LayerIndex(layer)));
   // Pollutants with the same rates in every system of the round share the rows of the states
   // (those of the first of them); what their inputs add is their own.
   std::array<int, kMaxPollutants> from = SharedFrom(*steps[0].system, pollutants);
@@ -148,62 +244,16 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     for (int p = 0; p < kMaxPollutants; ++p)
       if (its[p] != from[p]) from[p] = p;
   }
-  const auto work = [&](int p) {
-    const bool linear = from[p] == p;
-    SquareMatrix m = SquareMatrix::Identity(size);
-    SquareMatrix carried(size);
-    std::vector<double> c(one, 0.0);
-    for (int j = 0; j < count; ++j) {
-      const RoundStep& step = steps[static_cast<std::size_t>(j)];
-      const System* system = step.system.get();
-      // (Only the first pollutant of the same rates has them.)
-      const int own = system->same_as[p];
-      auto matrices = std::find_if(made.begin(), made.end(),
-                                   [&](const Made& w) { return w.system == system && w.p == own; });
-      if (matrices == made.end())
-        matrices = made.insert(
-            made.end(),
-            {system, own, RoundMatrices(Rows(*step.system, layout, pollutants, dt), layout, own)});
-      const SquareMatrix& phi = matrices->matrices.phi;
-      const SquareMatrix& integral = matrices->matrices.integral;
-      // The inputs are set at the step's start: what they held before reaches nothing.
-      for (int i = 0; i < inputs; ++i) {
-        c[static_cast<std::size_t>(coupled + i)] = step.inputs[static_cast<std::size_t>(i)][p];
-        if (linear)
-          for (int col = 0; col < size; ++col) m(coupled + i, col) = 0;
-      }
-      Lanes* at = laid.steps.data() + static_cast<std::size_t>(j * out.per_step) * columns;
-      for (int r = 0; r < n; ++r) {
-        // The integral over the step from the states at its start.
-        const std::span<const double> row = integral.Row(r);
-        Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
-        out_row[one][p] =
-            static_cast<float>(std::inner_product(row.begin(), row.end(), c.begin(), 0.0));
-        if (!linear) continue;
-        const std::vector<double> of_start = RowTimesMatrix(row, m);
-        for (std::size_t col = 0; col < one; ++col)
-          out_row[col][p] = static_cast<float>(of_start[col]);
-      }
-      std::vector<double> next(one);
-      for (int i = 0; i < size; ++i)
-        next[static_cast<std::size_t>(i)] =
-            std::inner_product(c.begin(), c.end(), phi.Row(i).begin(), 0.0);
-      c = std::move(next);
-      if (linear) CarryRound(phi, layout, m, carried);
-      for (std::size_t k = 0; k < sums.size(); ++k)
-        put(at + BlockRows::SumRow(n, k) * columns, sums[k], m, c, linear, p);
-    }
-    for (int i = 0; i < coupled; ++i)
-      put(laid.block_end.data() + static_cast<std::size_t>(i) * columns, unit(i), m, c, linear, p);
-  };
+  RoundMaker maker(*this, {layout, pollutants, dt, steps}, std::move(sums), out.per_step);
   for (int p = 0; p < pollutants; ++p)
-    if (from[p] == p) work(p);
+    if (from[p] == p) maker.Work(p, true);
   // The shared rows in one pass; what the inputs add is written over them.
+  MadeRows& laid = maker.Laid();
   ShareLanes(laid.steps, from);
   ShareLanes(laid.block_end, from);
   for (int p = 0; p < pollutants; ++p)
-    if (from[p] != p) work(p);
-  std::vector<bool> never_read(columns, false);
+    if (from[p] != p) maker.Work(p, false);
+  std::vector<bool> never_read(laid.columns, false);
   FinishRows(out, std::move(laid), never_read, from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;

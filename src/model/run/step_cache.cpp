@@ -54,45 +54,27 @@ const StepRows* KeptRows(const std::deque<StepRows>& kept, double dt) {
 
 }  // namespace
 
+namespace {
+
+// Compared as bits, on purpose: a zero of the other sign or a NaN is a change. The key has no
+// padding (floats, then 64-bit words).
+bool Matches(const StepCache::System& system, const SystemKey& key) {
+  // The layers and showers first: the systems a run meets most often differ in those alone,
+  // at the key's end, past a kilobyte and a half of flows that are the same.
+  return system.key.layers_on == key.layers_on && system.key.showers_on == key.showers_on &&
+         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+         std::memcmp(&system.key, &key, sizeof key) == 0;
+}
+
+}  // namespace
+
 std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& building,
                                                    const StateLayout& layout, const SystemKey& key,
                                                    int pollutants,
                                                    const PerPollutant<float>& conc_per_mass) {
   ++clock_;
-  // Compared as bits, on purpose: a zero of the other sign or a NaN is a change. The key has
-  // no padding (floats, then 64-bit words).
-  const auto matches = [&key](const System& system) {
-    // The layers and showers first: the systems a run meets most often differ in those alone,
-    // at the key's end, past a kilobyte and a half of flows that are the same.
-    return system.key.layers_on == key.layers_on && system.key.showers_on == key.showers_on &&
-           // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
-           std::memcmp(&system.key, &key, sizeof key) == 0;
-  };
-  if (last_ < systems_.size() && matches(*systems_[last_])) {
-    systems_[last_]->last_used = clock_;
-    return systems_[last_];
-  }
+  if (std::shared_ptr<System> kept = Kept(key)) return kept;
   std::shared_ptr<System> previous = last_ < systems_.size() ? systems_[last_] : nullptr;
-  // Systems that alternate (a layer turned to and fro, flows that switch back and forth) are
-  // each the other's successor.
-  if (const std::shared_ptr<System> next =
-          previous != nullptr ? previous->successor.lock() : nullptr;
-      next != nullptr && matches(*next)) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-      if (systems_[i] != next) continue;
-      systems_[i]->last_used = clock_;
-      last_ = i;
-      return systems_[i];
-    }
-  }
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    if (matches(*systems_[i])) {
-      systems_[i]->last_used = clock_;
-      last_ = i;
-      if (previous != nullptr) previous->successor = systems_[i];
-      return systems_[i];
-    }
-  }
   // `previous`, held while the new system is made from it: making room may drop it.
   const std::shared_ptr<const System> like = previous;
   if (systems_.size() >= capacity_) {
@@ -107,13 +89,48 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
   last_ = systems_.size();
   const std::shared_ptr<System>& made = systems_.emplace_back(std::make_shared<System>());
   if (previous != nullptr) previous->successor = made;
-  System& system = *made;
-  system.key = key;
-  system.last_used = clock_;
-  // A pollutant's rates read the flows, the showers and its own layers alone, and a long run
-  // turns its layers one pollutant at a time or many back and forth: a pollutant's rates are
-  // mostly those of a kept system whose layers of that pollutant stand as here. They are
-  // taken from it, with which of its pollutants are alike, instead of being assembled again.
+  made->key = key;
+  made->last_used = clock_;
+  TakeRates(*made, like.get(), {building, layout, pollutants, conc_per_mass});
+  return made;
+}
+
+std::shared_ptr<StepCache::System> StepCache::Kept(const SystemKey& key) {
+  if (last_ < systems_.size() && Matches(*systems_[last_], key)) {
+    systems_[last_]->last_used = clock_;
+    return systems_[last_];
+  }
+  const std::shared_ptr<System> previous = last_ < systems_.size() ? systems_[last_] : nullptr;
+  // Systems that alternate (a layer turned to and fro, flows that switch back and forth) are
+  // each the other's successor.
+  if (const std::shared_ptr<System> next =
+          previous != nullptr ? previous->successor.lock() : nullptr;
+      next != nullptr && Matches(*next, key)) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+      if (systems_[i] != next) continue;
+      systems_[i]->last_used = clock_;
+      last_ = i;
+      return systems_[i];
+    }
+  }
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    if (Matches(*systems_[i], key)) {
+      systems_[i]->last_used = clock_;
+      last_ = i;
+      if (previous != nullptr) previous->successor = systems_[i];
+      return systems_[i];
+    }
+  }
+  return nullptr;
+}
+
+// A pollutant's rates read the flows, the showers and its own layers alone, and a long run
+// turns its layers one pollutant at a time or many back and forth: a pollutant's rates are
+// mostly those of a kept system whose layers of that pollutant stand as here. They are taken
+// from it, with which of its pollutants are alike, instead of being assembled again.
+void StepCache::TakeRates(System& system, const System* like, const RatesOf& of) {
+  const SystemKey& key = system.key;
+  const int pollutants = of.pollutants;
   std::array<const System*, kMaxPollutants> from{};
   const auto look_in = [&](const System& kept) {
     if (&kept == &system || kept.key.showers_on != key.showers_on ||
@@ -129,7 +146,7 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     const int taken = from[p] != nullptr ? from[p]->same_as[p] : -1;
     if (taken < 0)
       system.rates[p] = std::make_shared<const SquareMatrix>(
-          AssembleRates(building, layout, key, p, conc_per_mass[p]));
+          AssembleRates(of.building, of.layout, key, p, of.conc_per_mass[p]));
     const SquareMatrix& rates = taken < 0 ? *system.rates[p] : *from[p]->rates[taken];
     // (RatesKey counts the entries of rates assembled here.)
     std::size_t nonzero = taken < 0 ? 0 : from[p]->rates_nonzero[taken];
@@ -152,7 +169,6 @@ std::shared_ptr<StepCache::System> StepCache::Find(const BuildingRecord& buildin
     system.rates_hash[p] = hash;
     system.rates_nonzero[p] = nonzero;
   }
-  return made;
 }
 
 const StepMatrices& StepCache::Matrices(const System& system, int p, double dt) {

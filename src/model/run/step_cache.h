@@ -153,6 +153,17 @@ class StepCache {
   const StepRows* SuccessorRows(const System& system, double dt) const;
 
  private:
+  // The kept system of `key`, where there is one (it becomes the one found last).
+  std::shared_ptr<System> Kept(const SystemKey& key);
+  // What a system's rates are assembled from.
+  struct RatesOf {
+    const BuildingRecord& building;
+    const StateLayout& layout;
+    int pollutants;
+    const PerPollutant<float>& conc_per_mass;
+  };
+  // The rates of a system just made, taken where kept systems (`like` first) have them.
+  void TakeRates(System& system, const System* like, const RatesOf& of);
   // The step matrices of one pollutant of the system last asked for, which its rows and its
   // block rows are both made from.
   const StepMatrices& Matrices(const System& system, int p, double dt);
