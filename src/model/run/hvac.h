@@ -128,6 +128,27 @@ void HVACConcentrations(const ScenarioRecord& scenario, int room_count, const Wo
 // A filter kind other than "None" on a system type whose cleaner stops at its capacity
 // (types 1, 2 and 4), with a FilterCapacity of 0 or less, removes nothing: says so through
 // the prompt and returns true. Called once per run by the air-cleaner set-up.
+// The HVAC system as a run steps it: its state, how it joins the rooms in the step in hand,
+// and the supply concentration the rooms receive.
+class HVACSupply {
+ public:
+  // How the system joins the rooms over a step with the outdoor air at `outdoor`; a system
+  // that is not `running` supplies nothing. The mixing is worked out again only where what it
+  // is worked out from changed: most steps change none of it.
+  void Mix(bool running, const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
+           const PerPollutant<float>& outdoor);
+  HVACState& State() { return hvac_; }
+  const HVACMixing& Mixing() const { return mixing_; }
+  PerPollutant<float>& SupplyConc() { return supply_conc_; }
+
+ private:
+  HVACState hvac_;
+  HVACMixing mixing_;
+  MixingInputs mixed_from_;  // what mixing_ was worked out from, when it supplies air
+  bool mixing_kept_ = false;
+  PerPollutant<float> supply_conc_{};
+};
+
 bool HVACFilterCapacityWarning(const ScenarioRecord& scenario, Prompt& prompt);
 
 }  // namespace quarn

@@ -116,8 +116,6 @@ StepSources::StepSources(const BuildingRecord& building, const StateLayout& layo
       pollutants_(PollutantCount(building.Scenario)),
       releasing_(layout.layers.size() * kMaxPollutants, 1),
       carried_(layout.modes.size()),
-      carried_began_(layout.modes.size(), 0),
-      carried_valid_(layout.modes.size(), false),
       fits_(static_cast<std::size_t>(kRoomSlots * (kMaxSources + 1) * kMaxPollutants)) {
   for (int r = 0; r <= layout_.rooms; ++r)
     for (int k = 1; k <= SourceSlotCount(building.Scenario, r); ++k) {
@@ -437,8 +435,8 @@ void StepSources::Inputs(double t0, double dt, const RoomPollutant& conc,
   for (std::size_t i = 0; i < layout_.modes.size(); ++i) {
     const auto [room, slot, term] = layout_.modes[i];
     if (!on_[room][slot]) continue;
-    if (carried_valid_[i] && carried_began_[i] == began_[room][slot]) {
-      in.modes[i] = carried_[i];
+    if (carried_[i].valid && carried_[i].began == began_[room][slot]) {
+      in.modes[i] = carried_[i].values;
       continue;
     }
     const SourceRecord& source = s.Sources[room][slot];
@@ -458,9 +456,7 @@ void StepSources::Commit(SourceStates& states,
   held_.clear();
   for (std::size_t i = 0; i < layout_.modes.size(); ++i) {
     const auto [room, slot, term] = layout_.modes[i];
-    carried_valid_[i] = on_[room][slot];
-    carried_began_[i] = began_[room][slot];
-    carried_[i] = modes_at_end[i];
+    carried_[i] = {modes_at_end[i], began_[room][slot], on_[room][slot]};
   }
 }
 

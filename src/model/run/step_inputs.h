@@ -155,9 +155,12 @@ class StepSources {
   std::array<std::array<double, kMaxSources + 1>, kRoomSlots> began_{};
   std::vector<uint8_t> releasing_;  // 1 or 0: read for every layer at every step
   // The decaying inputs carried from the last step, with the on-period they belong to.
-  std::vector<PerPollutant<double>> carried_;
-  std::vector<double> carried_began_;
-  std::vector<bool> carried_valid_;
+  struct Carried {
+    PerPollutant<double> values{};
+    double began = 0;
+    bool valid = false;
+  };
+  std::vector<Carried> carried_;
   // The sources whose rates are held over a step, with their states advanced by Inputs.
   struct Held {
     int room;
