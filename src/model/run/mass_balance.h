@@ -50,7 +50,7 @@ struct RoomArrays {
   RoomPollutant new_conc{};            // at its end
   RoomPollutant room_mass{};           // airborne mass, concentration × volume
   RoomPollutant room_conc{};           // what the emission models read as the room concentration
-  RoomPollutant previous_room_conc{};  // the previous step's, for the shower model
+  RoomPollutant previous_room_conc{};  // the previous step's, to measure a step's change by
   PerRoom<float> room_peak{};          // highest concentration of any pollutant in each room
   PerRoom<int> room_source_counts{};
   PerRoom<float> room_volumes{};

@@ -270,14 +270,6 @@ double ShowerTransfer(const SourceRecord& source, int p) {
   return (1 - std::exp(-kol / size)) * size;
 }
 
-double ShowerEmission(float air_conc, const SourceRecord& source, int p) {
-  const double transfer = ShowerTransfer(source, p);
-  if (transfer == 0) return 0;
-  const double water = ShowerWaterConc(source, p);
-  const double henry = ShowerHenry(source, p);
-  return (water - air_conc / henry) * transfer;
-}
-
 double PolyfitEmission(const SourceRecord& source, int p, float t) {
   const double x = t;
   const auto [a0, a1, a2, a3] = CubicOf(source, p);

@@ -49,12 +49,9 @@ double Paint2Emission(const SourceRecord& source, SourceState& state, int pollut
 // scaled by the size.
 double RTEmission(const SourceRecord& source, const SourceState& state, int pollutant);
 
-// Model 5: transfer from shower water to air, (Cw - Cair / H) (1 - e^(-KOL / S)) S, with
-// airConc the room concentration of the previous step.
-double ShowerEmission(float air_conc, const SourceRecord& source, int pollutant);
-
 // How much a running shower's water exchanges with the air per unit of (Cw - C / H), in the
 // source's own unit: (1 - e^(-KOL / S)) S; 0 where it has no Henry's constant or no size.
+// The run makes the shower's emission follow the air over the step.
 double ShowerTransfer(const SourceRecord& source, int pollutant);
 
 // Model 6: a cubic A0 + A1 t + A2 t² + A3 t³ in the run time t (not the age).

@@ -12,20 +12,16 @@
 namespace quarn {
 namespace {
 
-// The emission of a model with a state of its own (or, for the shower, fed by the room) for
-// one pollutant, in the source's own unit per hour, from the state at the step's start. The
-// closed-form models are integrated over the step instead (MeanOverStep).
+// The emission of a held model (IsHeldModel: a reservoir of its own, not linear in the air)
+// for one pollutant, in the source's own unit per hour, from the state at the step's start.
+// What the other models emit over a step the run's step inputs work out by the exact step.
 double ModelEmission(const ScenarioRecord& scenario, const SourceRecord& source, SourceState& state,
                      int room, int p, const EmissionStep& step) {
   const float croom = step.room_conc[room][p];
   const float dt = step.step;
   switch (ModelOf(source)) {
-    case EmissionModel::MassTransfer:
-      return MassTransferEmission(source, state, p, croom, dt);
     case EmissionModel::Paint2:
       return Paint2Emission(source, state, p, croom, dt);
-    case EmissionModel::Shower:
-      return ShowerEmission(step.previous_room_conc[room][p], source, p);
     case EmissionModel::VBX:
       // Pollutant 0 is the mixture as a whole; its layer-1 mass is what the components'
       // shares are taken of.

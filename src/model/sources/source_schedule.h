@@ -35,10 +35,10 @@ bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state,
 // component masses start at the initial masses, a spill at its full area and moles.
 void ResetSourceParameters(const SourceRecord& source, SourceState& state, int num_pollutants);
 
-// What the emission models need of the step: the run time and the step in use (which may
-// be larger than the scenario's StepSize), and the room concentrations (room, pollutant)
-// the run keeps for the models: room_conc for the mass-transfer and spill models, the
-// previous step's previous_room_conc for the shower model.
+// What the held models need of the step: the run time and the step in use (which may be
+// larger than the scenario's StepSize), and the room concentrations (room, pollutant) the
+// run keeps for the models, room_conc. No model reads previous_room_conc, the previous
+// step's; the run's step inputs still fill it.
 struct EmissionStep {
   float time = 0;
   float step = 0;

@@ -164,12 +164,11 @@ TEST(RTModel, PowerLawFromOneTwentiethOfADay) {
 
 TEST(ShowerModel, WaterToAirTransfer) {
   const SourceRecord s = WithParams(5, 4, {2, 0.5f, 10});  // KOL 2, H 0.5, Cw 10, size 4
-  // (10 - 1/0.5) × (1 - e^-0.5) × 4 = 8 × 0.39346934 × 4 = 12.591019.
-  EXPECT_NEAR(ShowerEmission(1.0f, s, 0), 12.591019, 1e-5);
-  // Air at Cw · H = 5: equilibrium, nothing.
-  EXPECT_NEAR(ShowerEmission(5.0f, s, 0), 0.0, 1e-9);
-  EXPECT_DOUBLE_EQ(ShowerEmission(1.0f, WithParams(5, 4, {2, 0, 10}), 0), 0.0);
-  EXPECT_DOUBLE_EQ(ShowerEmission(1.0f, WithParams(5, 0, {2, 0.5f, 10}), 0), 0.0);
+  // (1 - e^-0.5) × 4 = 0.39346934 × 4 = 1.5738774.
+  EXPECT_NEAR(ShowerTransfer(s, 0), 1.5738774, 1e-6);
+  // Without a Henry's constant or a size nothing is exchanged (C / H would divide by 0).
+  EXPECT_DOUBLE_EQ(ShowerTransfer(WithParams(5, 4, {2, 0, 10}), 0), 0.0);
+  EXPECT_DOUBLE_EQ(ShowerTransfer(WithParams(5, 0, {2, 0.5f, 10}), 0), 0.0);
 }
 
 TEST(PolyfitModel, CubicInTheRunTime) {
