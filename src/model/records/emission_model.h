@@ -22,8 +22,12 @@ enum class EmissionModel : int16_t {
   ExactSpill = 10,
 };
 
-// A number outside 0..10 (a damaged file) is none of the models: it matches no case and
-// no predicate below.
+// How many models there are: they are numbered from 0 up to the last, ExactSpill. The
+// model list, the title tables and the name look-ups are this long.
+inline constexpr int kNumEmissionModels = static_cast<int>(EmissionModel::ExactSpill) + 1;
+
+// A number outside 0 to kNumEmissionModels - 1 (a damaged file) is none of the models: it
+// matches no case and no predicate below.
 constexpr EmissionModel ModelOf(int number) {
   return static_cast<EmissionModel>(number);
 }

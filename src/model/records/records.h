@@ -43,7 +43,7 @@ inline constexpr int16_t kFalse = 0;
 // NOLINTBEGIN(readability-identifier-naming)
 struct SourceRecord {
   std::string Name;
-  int16_t Model = 0;          // 0..10, see EmissionModelName
+  int16_t Model = 0;          // an EmissionModel, 0 to kNumEmissionModels - 1
   int16_t EmissionUnits = 0;  // 0 "mg/h", 1 "µg/h", 2 "Number/h"
   double UnitFactor = 0;
   int16_t SourceUnitsCode = 0;

@@ -171,10 +171,10 @@ double PolyfitMeanRate(const SourceRecord& source, int p, double t, double hours
 }
 
 std::string EmissionModelName(int model) {
-  static const std::array<const char*, 11> kNames = {
+  static const std::array<const char*, kNumEmissionModels> kNames = {
       "Mass transfer", "R0k", "Paint1",          "Paint2",       "R/T",        "Shower",
       "Polyfit",       "VBX", "Petroleum spill", "Single spill", "Exact spill"};
-  if (model < 0 || model > 10) return "";
+  if (model < 0 || model >= kNumEmissionModels) return "";
   return kNames[model];
 }
 

@@ -17,8 +17,8 @@ namespace quarn {
 // croom is the room concentration of the pollutant the run keeps for the models, dt the
 // run's current step (h), the age is state.source_age (h since the source switched on).
 
-// The name of a model in the source window ("Mass transfer" .. "Exact spill"); "" outside
-// 0..10.
+// The name of a model in the source window ("Mass transfer" .. "Exact spill"); "" for a
+// number that is none of the kNumEmissionModels models.
 std::string EmissionModelName(int model);
 
 // The model number of a model code as source data name them ("Mass Xfer", "R0k", ...,

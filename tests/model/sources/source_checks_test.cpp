@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/scripted_prompt.h"
+#include "model/records/emission_model.h"
 #include "model/sources/source_checks.h"
 
 namespace quarn {
@@ -37,7 +38,7 @@ BuildingRecord OneSource(int model) {
 }
 
 TEST(SourceChecks, SoundSourcesPass) {
-  for (int model = 0; model <= 10; ++model) {
+  for (int model = 0; model < kNumEmissionModels; ++model) {
     testing::ScriptedPrompt prompt;
     EXPECT_TRUE(CheckSourcesBeforeRun(OneSource(model), prompt)) << "model " << model;
     EXPECT_TRUE(prompt.shown.empty());
