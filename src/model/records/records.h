@@ -292,8 +292,8 @@ inline void SetManagedFlowFlag(ScenarioRecord& s) {
   s.ManagedFlowFlag = ManagedPeriodEnd(s) > 0 ? "Y" : "N";
 }
 
-// The spill models' liquid (models 8 and 10): the mass of each pollutant in it, mg, and the
-// moles of each left in it.
+// The liquid of the petroleum and exact spills: the mass of each pollutant in it, mg, and
+// the moles of each left in it.
 inline auto& LiquidMass(RecordRef<SourceRecord> auto& s) {
   return s.ModelWork1;
 }

@@ -21,7 +21,7 @@ float ParticleMass(double diameter, double density) {
   return static_cast<float>(PiOverSix() * diameter * diameter * diameter * density);
 }
 
-// Mass per particle in the target unit times 10^6 cm³/m³: d in cm, ρ in g/cm³, toUnit the
+// Mass per particle in the target unit times 10^6 cm³/m³: d in cm, ρ in g/cm³, to_unit the
 // target unit per gram.
 double MassToNumberDivisor(const PollutantRecord& pollutant, double to_unit) {
   const double d = pollutant.Diameter * 0.0001;  // µm -> cm

@@ -67,7 +67,7 @@ struct RoomArrays {
 
 // Working HVAC flows of the step from the entered ones and the HVAC-history fraction f.
 // With HVACHistoryOutdoorOnly the history scales only the outdoor air (ScaleOutdoorHVACFlows).
-// A fraction of 0 switches the supply air off (supplyConc := 0).
+// A fraction of 0 switches the supply air off (supply_conc := 0).
 void RoomFlowTerms(const BuildingRecord& building, int room_count, float f, WorkingFlows& flows,
                    PerPollutant<float>& supply_conc);
 void ScaleOutdoorHVACFlows(const BuildingRecord& building, int room_count, float f,
@@ -80,7 +80,7 @@ void StepBookkeeping(float t, const ScenarioRecord& scenario, PerPollutant<float
 // point 1 until point 2's time, then the point whose time was reached last.
 int OutdoorPointAt(double t, std::span<const double> times);
 
-// Outdoor source term and loss coefficient of rooms 1..roomCount from the flows in force.
+// Outdoor source term and loss coefficient of rooms 1..room_count from the flows in force.
 void SetRemovalTerms(const BuildingRecord& building, int room_count, const WorkingFlows& flows,
                      RemovalTerms& terms);
 
@@ -102,7 +102,7 @@ void ResetAccumulators(BuildingRecord& building, WorkingFlows& flows, SourceStat
 // Total room volume, and the layer masses of every room source at their start.
 void SetupRoomMassTerms(BuildingRecord& building, SourceStates& sources);
 
-// The run arrays of rooms 1..roomCount from the initial concentrations.
+// The run arrays of rooms 1..room_count from the initial concentrations.
 void LoadRoomFlowArrays(const BuildingRecord& building, int room_count, RoomArrays& arrays,
                         PerPollutant<float>& supply_conc);
 

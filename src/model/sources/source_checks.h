@@ -9,7 +9,7 @@
 namespace quarn {
 
 // Sources that a concentration run would compute nonsense for: a model that would divide by
-// zero, or take a power or root of a negative number, on a path the run reaches (a model 3
+// zero, or take a power or root of a negative number, on a path the run reaches (a Paint2
 // source whose MVB0 is 0 once it has been on for a moment, a spill with no moles at the
 // start, ...), and emissions or concentrations whose unit cannot be converted into the
 // scenario's (particles per hour in a mass scenario, concentrations between "ppm" and

@@ -26,13 +26,14 @@ double RepeatPeriod(const SourceRecord& source);
 // True when the source is on at run time t (h); a switch time within the rounding of the time
 // (kSameTime) after t counts as reached. Sets state.source_age (h since this
 // on-period began, 0 when off) and state.on. On the first look-up of a new on-period whose
-// age is below the scenario's stepSize the running values are reset
+// age is below step_size (the scenario's StepSize) the running values are reset
 // (ResetSourceParameters), once for that on-period however often it is asked again.
 bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state, float step_size,
                         int num_pollutants);
 
-// Resets the running values of models 0, 3, 7, 8 and 9 at a switch-on: the layer and
-// component masses start at the initial masses, a spill at its full area and moles.
+// Resets the running values of the mass-transfer, Paint2, VBX, petroleum-spill and
+// single-spill models at a switch-on: the layer and component masses start at the initial
+// masses, a spill at its full area and moles.
 void ResetSourceParameters(const SourceRecord& source, SourceState& state, int num_pollutants);
 
 // What the held models need of the step: the run time and the step in use (which may be
@@ -116,7 +117,7 @@ inline StepSchedule ScheduleForStep(double t0, const SourceRecord& source,
   return schedule;
 }
 
-// The emission of pollutant p of a source whose model is not linear in the air (Paint2, VBX,
+// The emission of `pollutant` of a source whose model is not linear in the air (Paint2, VBX,
 // the spills), in the scenario's mass unit per hour, from its state at the step's start; the
 // state is advanced over the step, and a spill gives no more than its liquid holds. Call it
 // for the pollutants of a source in order 0, 1, 2, ...

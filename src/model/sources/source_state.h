@@ -35,15 +35,15 @@ struct SourceState {
   }
 
   // Per pollutant, the mass left in what the source emits from: layer 1 of the
-  // mass-transfer and Paint2 models (0 and 3), the mixture (pollutant 0) and each of its
-  // components in model 7, and the liquid as the spill models 8 and 9 account for it
-  // (model 8 takes each component's evaporation off it, model 9 asks only whether any is
-  // left).
+  // mass-transfer and Paint2 models, the mixture (pollutant 0) and each of its components
+  // in VBX, and the liquid as the petroleum and single spills account for it (the petroleum
+  // spill takes each component's evaporation off it, the single spill asks only whether
+  // any is left).
   PerPollutant<float> reservoir_mass{};
   // The mass the reservoir starts from: parameter row 3 when the run starts, then the
   // initial mass (row 2) from every switch-on.
   PerPollutant<float> initial_mass{};
-  // Layer 2 of the mass-transfer model (model 0, and model 7's mixture).
+  // Layer 2 of the mass-transfer model (and of VBX's mixture).
   PerPollutant<float> layer2_mass{};
 
   float source_age = 0;  // h since the current on-period began; 0 while off
@@ -54,10 +54,10 @@ struct SourceState {
   bool switch_on_done = false;
   double switch_on_time = 0;
 
-  // The spills (models 8 to 10).
+  // The spills (petroleum, single and exact).
   float spill_area = 0;                 // m², the evaporating area
-  float total_moles_left = 0;           // model 10: moles of the whole liquid left
-  float initial_total_moles = 0;        // model 10: moles of the whole liquid at the start
+  float total_moles_left = 0;           // exact spill: moles of the whole liquid left
+  float initial_total_moles = 0;        // exact spill: moles of the whole liquid at the start
   PerPollutant<float> initial_moles{};  // moles of each pollutant at the start
   PerPollutant<float> moles_left{};     // moles of each pollutant left
   PerPollutant<float> liquid_mass{};    // mass of each pollutant left, less what was emitted

@@ -11,7 +11,7 @@ namespace {
 // Kinematic viscosity of air, m²/h.
 constexpr double kAirViscosityNumerator = 66.0;
 constexpr double kAirViscosityDenominator = 1200.0;
-// Models 9 and 10 assume a fixed air speed over the spill, cm/s.
+// The single and exact spills assume a fixed air speed over the spill, cm/s.
 constexpr double kSpillAirSpeed = 10.0;
 // Molar density of air (mol/m³) and molar volume (m³/mol) at the reference conditions.
 constexpr double kAirMolarDensity = 44.64;

@@ -9,11 +9,12 @@ namespace quarn {
 
 using PollutantList = std::array<PollutantRecord, kMaxPollutants>;
 
-// Evaporation of spilled liquids (models 8 to 10). Each gives the evaporation rate of one
-// pollutant for one step in mass per hour: a gas-side mass-transfer coefficient (m/h) times
-// the evaporating area (m²) times the difference between the concentration over the liquid
-// and in the room. The area shrinks with what is left of the liquid. The rates are before
-// the unit factor; HeldEmission then takes the evaporated mass off the liquid.
+// Evaporation of spilled liquids (the petroleum, single and exact spills). Each gives the
+// evaporation rate of one pollutant for one step in mass per hour: a gas-side mass-transfer
+// coefficient (m/h) times the evaporating area (m²) times the difference between the
+// concentration over the liquid and in the room. The area shrinks with what is left of the
+// liquid. The rates are before the unit factor; HeldEmission then takes the evaporated mass
+// off the liquid.
 
 // a × c / b as a Single: the area scaled by the fraction left, c of b.
 float AreaByRatio(double a, double b, double c);
@@ -30,19 +31,19 @@ double PetroleumMassTransferCoefficient(double d, double l, double u);
 // Moles left in the liquid: the sum of state.moles_left over the pollutants in use.
 double MolesLeftInLiquid(const SourceState& state, int num_pollutants);
 
-// Model 8, pollutant 0 (the mixture's total): sets state.spill_area from the moles of the
-// total left and gives the total's evaporation.
+// The petroleum spill, pollutant 0 (the mixture's total): sets state.spill_area from the
+// moles of the total left and gives the total's evaporation.
 double PetroleumSpillRate(const SourceRecord& source, SourceState& state, float croom,
                           const PollutantList& pollutants);
-// Model 8, a component p >= 1: its concentration over the liquid is C0 scaled by its mole
-// share of the total; uses the area that pollutant 0 set in the same step and takes the
-// evaporated mass off state.reservoir_mass[p].
+// The petroleum spill, a component (`pollutant` 1 and up): its concentration over the
+// liquid is C0 scaled by its mole share of the total; uses the area that pollutant 0 set in
+// the same step and takes the evaporated mass off state.reservoir_mass[pollutant].
 double PetroleumSpillStep(const SourceRecord& source, SourceState& state, int pollutant,
                           float croom, float dt, const PollutantList& pollutants);
-// Model 9: a pure liquid, saturated at the pollutant's C0 over its surface.
+// The single spill: a pure liquid, saturated at the pollutant's C0 over its surface.
 double SingleSpillRate(const SourceRecord& source, SourceState& state, int pollutant, float croom,
                        const PollutantList& pollutants);
-// Model 10: a mixture by mole fractions (Raoult's law); pollutant 0's call sets the total
+// The exact spill: a mixture by mole fractions (Raoult's law); pollutant 0's call sets the total
 // moles and the area for the step.
 double ExactSpillRate(const SourceRecord& source, SourceState& state, int pollutant, float croom,
                       const PollutantList& pollutants, int num_pollutants);

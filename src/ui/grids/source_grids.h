@@ -97,7 +97,7 @@ void KeepSharedParameters(SourceRecord& source, int model);
 std::string ModelChangeQuestion(const SourceRecord& source, int slot, int model,
                                 const ScenarioRecord& scenario);
 
-// A source as an R0/k fit of its first pollutant returns it: model 1 ("R0k") with the
+// A source as an R0/k fit of its first pollutant returns it: the "R0k" model with the
 // fitted R0 and k and every other parameter of that pollutant 0, so that nothing of its
 // former model is read as R2, k2, R3 or k3. A source of another model loses every other
 // pollutant's parameters too; an "R0k" source keeps them.
@@ -121,9 +121,9 @@ std::string PollutantOneReplacement(const FlexGrid& grid, const ScenarioRecord& 
 void SaveSourceCompositionGrid(const FlexGrid& grid, SourceRecord& source,
                                ScenarioRecord& scenario);
 // Writes the mixture C0 and each component's amount into the source window's parameter
-// grid, as the source's model reads that column back: the composition in mg/g for models 7,
-// 8 and 10, mg spilled (total mass box / 1000 × mg/g) for model 9. The grid of any other
-// model is left as it is.
+// grid, as the source's model reads that column back: the composition in mg/g for VBX and
+// the petroleum and exact spills, mg spilled (total mass box / 1000 × mg/g) for the single
+// spill. The grid of any other model is left as it is.
 void LoadSourceCompositionGrid(FlexGrid& parameters, const SourceRecord& source,
                                const std::string& total_mass_text, const ScenarioRecord& scenario);
 // The mixture row from the components: molecular weight Σm / Σ(m/MW) and the mole-fraction

@@ -215,7 +215,7 @@ TEST(ResetAccumulatorsTest, EachModelStartsFromItsOwnRows) {
     src.CurrentTime = 8;
     return src;
   };
-  // Layer masses (model 0 in the HVAC system, model 3 in the room) start at rows 3 and 6.
+  // Layer masses (mass transfer in the HVAC system, Paint2 in the room) start at rows 3 and 6.
   SourceRecord& layers = add(0, 0);
   layers.Params[3] = {40, 41};
   layers.Params[6] = {60, 61};

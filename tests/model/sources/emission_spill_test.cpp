@@ -263,7 +263,7 @@ TEST(SpillDepletion, SingleSpillLosesMassAfterTheUnitFactor) {
   // × 0.001 = 0.78635495, and that is what the liquid loses: 500 - 0.078635495.
   EXPECT_NEAR(emitted, 0.078635495f, 1e-6);
   EXPECT_NEAR(st.liquid_mass[0], 499.92136f, 1e-4);
-  // Model 9 keeps the moles it computed from the mass at the start of the step.
+  // The single spill keeps the moles it computed from the mass at the start of the step.
   EXPECT_FLOAT_EQ(st.moles_left[0], 0.005f);
 }
 

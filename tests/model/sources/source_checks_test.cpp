@@ -74,11 +74,12 @@ TEST(SourceChecks, OneMessagePerSourceWithAllItsProblems) {
 }
 
 TEST(SourceChecks, GuardedDivisionsAndSourcesThatNeverRunAreNotRefused) {
-  // Model 0's layers divide by M01 only while they hold mass, which starts at M01.
+  // The mass-transfer model's layers divide by M01 only while they hold mass, which starts
+  // at M01.
   BuildingRecord zero = OneSource(0);
   zero.Scenario.Sources[2][1].Params[2][0] = 0;
   EXPECT_TRUE(FindSourceProblems(zero).empty());
-  // A model 3 source without cycles never runs its model.
+  // A Paint2 source without cycles never runs its model.
   BuildingRecord off = OneSource(3);
   off.Scenario.Sources[2][1].Params[2][0] = 0;
   off.Scenario.Sources[2][1].NumCycles = 0;

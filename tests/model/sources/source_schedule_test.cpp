@@ -179,7 +179,7 @@ TEST(SourceSchedule, ResetOfTheOtherModels) {
   s.Size = 3;
   SourceState st;
   st.initial_moles[0] = 0.5f;
-  // Model 3: P3 = P2, P7 = P3, P8 = P6.
+  // Paint2: P3 = P2, P7 = P3, P8 = P6.
   s.Model = 3;
   ResetSourceParameters(s, st, 1);
   EXPECT_FLOAT_EQ(st.initial_mass[0], 10.0f);
@@ -227,8 +227,8 @@ TEST(SourceSchedule, ALookUpThroughItsWindowFindsWhatALookUpAfreshFinds) {
 }
 
 TEST(HeldEmission, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
-  // Pollutant 0 (the mixture) runs model 0 with only layer 1: C0 10, k1 2, M01 100.
-  // Component 1: C0 20, k 1, 5 mg at the start.
+  // Pollutant 0 (the mixture) runs the mass-transfer model with only layer 1: C0 10, k1 2,
+  // M01 100. Component 1: C0 20, k 1, 5 mg at the start.
   ScenarioRecord sc;
   sc.NumPollutants = 2;
   sc.StepSize = 0.1f;
