@@ -20,6 +20,14 @@ bool IsYes(const FixedString<1>& flag) {
   return std::toupper(static_cast<unsigned char>(flag[0])) == 'Y';
 }
 
+// The building's TotalRoomVolume: the volumes of rooms 1..NumRooms added as Singles in room
+// order, so that every place that sets it gives the same bits.
+float SumOfRoomVolumes(const BuildingRecord& building) {
+  float total = 0;
+  for (int r = 1; r <= RoomCount(building); ++r) total += building.RoomList[r].Volume;
+  return total;
+}
+
 // The running values a source starts a run with. Layer masses start at what the source
 // record holds in its initial-mass rows; spills start with all their liquid, in moles as
 // well as in mass.
@@ -177,7 +185,7 @@ void ResetAccumulators(BuildingRecord& building, WorkingFlows& flows, SourceStat
   ScenarioRecord& s = building.Scenario;
   const int rooms = RoomCount(building);
   const int np = PollutantCount(s);
-  building.TotalRoomVolume = 0;
+  building.TotalRoomVolume = SumOfRoomVolumes(building);
   const int occupants = OccupantCount(s);
   for (int o = 1; o <= occupants; ++o) {
     // Exposures belong to the concentrations of a run; a new run makes them stale.
@@ -193,7 +201,6 @@ void ResetAccumulators(BuildingRecord& building, WorkingFlows& flows, SourceStat
   for (int r = 0; r <= rooms; ++r) {
     s.PeakConc[r] = kNoPeak;
     if (r >= 1) {
-      building.TotalRoomVolume += building.RoomList[r].Volume;
       flows.base_hvac_return[r] = s.HVACReturn[r];
       flows.base_hvac_supply[r] = s.HVACSupply[r];
       flows.working_hvac_exhaust[r] = s.HVACExhaust[r];
@@ -220,9 +227,8 @@ void SetupRoomMassTerms(BuildingRecord& building, SourceStates& sources) {
   const ScenarioRecord& s = building.Scenario;
   const int rooms = RoomCount(building);
   const int np = PollutantCount(s);
-  building.TotalRoomVolume = 0;
+  building.TotalRoomVolume = SumOfRoomVolumes(building);
   for (int r = 1; r <= rooms; ++r) {
-    building.TotalRoomVolume += building.RoomList[r].Volume;
     for (int k = 1; k <= SourceSlotCount(s, r); ++k) {
       SourceState& state = sources[r][k];
       for (int p = 0; p < np; ++p) {

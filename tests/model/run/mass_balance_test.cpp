@@ -199,6 +199,24 @@ TEST(ResetAccumulatorsTest, StartsEveryRunFromTheEnteredValues) {
   EXPECT_EQ(LiquidMass(s.Sources[2][1])[0], 0);  // the record keeps what the user has
 }
 
+TEST(TotalRoomVolumeTest, RoomsAddUpInRoomOrderAsSingles) {
+  // The Single spacing at 1E8 is 8: each 3 added to it is lost, where 3 + 3 first, or a sum
+  // in double, would give 100000008. Both set-ups give the run the same volume.
+  BuildingRecord b;
+  b.NumRooms = 3;
+  b.RoomList[1].Volume = 1e8F;
+  b.RoomList[2].Volume = 3;
+  b.RoomList[3].Volume = 3;
+  WorkingFlows f;
+  SourceStates states{};
+  SinkMasses sinks{};
+  ResetAccumulators(b, f, states, sinks);
+  EXPECT_EQ(b.TotalRoomVolume, 1e8F);
+  b.TotalRoomVolume = 0;
+  SetupRoomMassTerms(b, states);
+  EXPECT_EQ(b.TotalRoomVolume, 1e8F);
+}
+
 TEST(ResetAccumulatorsTest, EachModelStartsFromItsOwnRows) {
   BuildingRecord b;
   b.NumRooms = 1;
