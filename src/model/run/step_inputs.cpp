@@ -203,13 +203,13 @@ double StepSources::HeldStepLimit(double t0, double limit, int r, int k, const R
   SourceState moved = state;
   PerPollutant<double> start_rate{};
   RoomPollutant after = conc;
-  const EmissionStep first{static_cast<float>(t0), probe_length, conc, conc, &conc_per_mass_};
+  const EmissionStep first{static_cast<float>(t0), probe_length, conc, &conc_per_mass_};
   for (int p = 0; p < pollutants_; ++p) {
     start_rate[p] = HeldEmission(s, source, moved, r, p, first);
     after[r][p] += static_cast<float>(start_rate[p] * probe * conc_per_mass_[p] /
                                       building_.RoomList[r].Volume);
   }
-  const EmissionStep second{static_cast<float>(t0 + probe), probe_length, after, after,
+  const EmissionStep second{static_cast<float>(t0 + probe), probe_length, after,
                             &conc_per_mass_};
   for (int p = 0; p < pollutants_; ++p) {
     const double rate_after = HeldEmission(s, source, moved, r, p, second);
@@ -253,7 +253,7 @@ void StepSources::AddHeld(double dt, Held& held, const RoomPollutant& conc,
   SourceState& state = held.state;
   const ScenarioRecord& s = building_.Scenario;
   const SourceRecord& source = s.Sources[room][slot];
-  const EmissionStep step{0, static_cast<float>(dt), conc, conc, &conc_per_mass_};
+  const EmissionStep step{0, static_cast<float>(dt), conc, &conc_per_mass_};
   for (int p = 0; p < pollutants_; ++p) {
     const double rate = HeldEmission(s, source, state, room, p, step);
     in.emitted[p] += rate * dt;

@@ -37,14 +37,12 @@ bool SourceScheduleTime(float t, const SourceRecord& source, SourceState& state,
 void ResetSourceParameters(const SourceRecord& source, SourceState& state, int num_pollutants);
 
 // What the held models need of the step: the run time and the step in use (which may be
-// larger than the scenario's StepSize), and the room concentrations (room, pollutant) the
-// run keeps for the models, room_conc. No model reads previous_room_conc, the previous
-// step's; the run's step inputs still fill it.
+// larger than the scenario's StepSize), and the room concentrations (room, pollutant) at its
+// start.
 struct EmissionStep {
   float time = 0;
   float step = 0;
   const RoomPollutant& room_conc;
-  const RoomPollutant& previous_room_conc;
   // Concentration, in the scenario's unit, of one mass unit (or particle) per m³ of each
   // pollutant: 24.5 / MW for ppm, 1E-06 for particles per cm³. None means 1.
   const PerPollutant<float>* conc_per_mass = nullptr;

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kMinWidthTwips = 10980;
 constexpr int kMinHeightTwips = 6405;
-constexpr int kModelCount = 11;
 
 constexpr int kPrintPageLength = 70;
 
@@ -84,7 +83,7 @@ void RoomSourceForm::BuildControls() {
 
   auto* boxes = new QHBoxLayout;
   model_ = AddModelList(central, *boxes);
-  for (int m = 0; m < kModelCount; ++m) model_->addItem(ToQt(EmissionModelName(m)));
+  for (int m = 0; m < kNumEmissionModels; ++m) model_->addItem(ToQt(EmissionModelName(m)));
 
   units_ = AddUnitOptions(central, *boxes, {"mg/h", "\xB5g/h", "Number/h"});
 
@@ -182,7 +181,7 @@ void RoomSourceForm::ShowValues() {
   total_mass_->setText(ToQt(values_.total_mass.text));
   gas_velocity_->setText(ToQt(values_.gas_velocity.text));
   model_->setCurrentIndex(
-      values_.source_model >= 0 && values_.source_model < kModelCount ? values_.source_model : -1);
+      values_.source_model >= 0 && values_.source_model < kNumEmissionModels ? values_.source_model : -1);
   units_[2]->setEnabled(values_.number_per_hour_enabled);
   units_[0]->setChecked(values_.milligrams_per_hour);
   units_[1]->setChecked(values_.micrograms_per_hour);

@@ -181,7 +181,7 @@ double EmittedOverFirstStep(const ScenarioRecord& sc, SourceStates& states,
                             const RoomPollutant& conc, float dt = 0.1F) {
   SourceState& st = states[1][1];
   ScheduleForStep(0, sc.Sources[1][1], st, sc.StepSize, sc.NumPollutants);
-  return HeldEmission(sc, sc.Sources[1][1], st, 1, 0, {0.0F, dt, conc, conc}) * dt;
+  return HeldEmission(sc, sc.Sources[1][1], st, 1, 0, {0.0F, dt, conc}) * dt;
 }
 
 TEST(SpillDepletion, EmissionRateTakesTheEvaporatedMassOffTheLiquid) {

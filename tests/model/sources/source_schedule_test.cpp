@@ -248,7 +248,7 @@ TEST(HeldEmission, VbxComponentSharesTheMixtureLeftAfterPollutantZero) {
   SourceState& st = states[1][1];
   ScheduleForStep(0, s, st, sc.StepSize, sc.NumPollutants);  // the switch-on fills layer 1
   RoomPollutant conc{};
-  const EmissionStep step{0.0F, 0.1F, conc, conc};
+  const EmissionStep step{0.0F, 0.1F, conc};
   const double out0 = HeldEmission(sc, s, st, 1, 0, step);
   // Mixture: r1 = 2 × (0 - 10 × 100 / 100) = -20; M1 = 100 - 0.1 × 20 = 98.
   EXPECT_NEAR(out0, 20.0f, 1e-5);
