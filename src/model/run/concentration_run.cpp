@@ -166,8 +166,8 @@ void ConcentrationRun::StartStepping(const PerPollutant<float>& conc_per_mass) {
 
   if (!(scenario.StepSize > 0)) scenario.StepSize = 0.1F;
   // The run ends at the hours its length shows, not at the rounding of years × 8760 as Singles.
-  clock_ = std::make_unique<RunClock>(scenario.StepSize, kLongestStep,
-                                      TypedHours(RunEndTime(scenario)), kSameTime);
+  clock_ =
+      std::make_unique<RunClock>(scenario.StepSize, kLongestStep, TypedHours(RunEndTime(scenario)));
   LoadRoomFlowArrays(building_, num_rooms_, arrays_, supply_.SupplyConc());
   schedule_.Start(InForce());
 
@@ -183,7 +183,7 @@ void ConcentrationRun::StartStepping(const PerPollutant<float>& conc_per_mass) {
 StepStatus ConcentrationRun::Step() {
   ScenarioRecord& scenario = building_.Scenario;
   const double start = clock_->Now();
-  const double look = start + clock_->Tolerance();
+  const double look = LookTime(start);
   if (stop_requested_) finished_ = true;
   // A grown step goes back to the smallest two steps ahead of a change of the flows, so that
   // every change is approached with the step the user typed.
@@ -195,7 +195,6 @@ StepStatus ConcentrationRun::Step() {
   const double next_change = std::min(schedule_.NextSwitch(look), next_input_change);
   const double next_move = schedule_.NextOccupantMove(look);
   const RunClock::Plan plan = clock_->Next(std::min(next_change, next_move));
-  const auto at = [this](double a, double b) { return std::fabs(a - b) <= clock_->Tolerance(); };
   schedule_.OutdoorAt(look, scenario, terms_.current_outdoor_conc);
   // A fraction of 0 switches the whole system off, unless the history scales only its
   // outdoor air: then the return air still circulates and is supplied back to the rooms.
@@ -224,10 +223,11 @@ StepStatus ConcentrationRun::Step() {
       SupplyConcentration(supply_.Mixing(), num_rooms_, num_pollutants_, arrays_.new_conc);
   // The step ended where it was planned to, or earlier where something within it ended it.
   const bool whole = dt == plan.Length();
-  // The next step starts where something may change: on a change of an input the plan
-  // stopped at, or where the step itself was cut short.
-  next_.after_change = (plan.at_change && at(plan.end, next_change)) || !whole || !plan.regular;
-  next_.inputs_change = plan.at_change && whole && at(plan.end, next_input_change);
+  // The next step starts where something may change: where a change of an input is reached
+  // (the step ended on it, or it was merged onto the step's end), or where the step itself was
+  // cut short.
+  next_.after_change = (whole && Reached(next_change, plan.end)) || !whole || !plan.regular;
+  next_.inputs_change = whole && Reached(next_input_change, plan.end);
   clock_->Taken(plan, whole ? plan.end : start + dt);
   EndStep(plan, outcome, next_move);
   return StepStatus::Ok;
@@ -235,7 +235,6 @@ StepStatus ConcentrationRun::Step() {
 
 void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& outcome,
                                double next_move) {
-  const auto at = [this](double a, double b) { return std::fabs(a - b) <= clock_->Tolerance(); };
   const double start = plan.start;
   const double dt = outcome.taken;
   const bool whole = dt == plan.Length();
@@ -243,7 +242,7 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // The step's concentrations hold at its end, where the outdoor value may have changed.
   const float end = clock_->Time();
   PerPollutant<float> outdoor{};
-  schedule_.OutdoorAt(clock_->Now() + clock_->Tolerance(), building_.Scenario, outdoor);
+  schedule_.OutdoorAt(LookTime(clock_->Now()), building_.Scenario, outdoor);
   for (int p = 0; p < num_pollutants_; ++p) arrays_.new_conc[0][p] = outdoor[p];
   RoomBookkeeping(building_, flows_, static_cast<float>(dt), arrays_);
   records_->Breathe(arrays_, terms_.current_outdoor_conc, static_cast<float>(dt));
@@ -254,7 +253,7 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // and at the run's end. A switch of an input asks for no record of its own: what is read
   // back between records comes from the run's own integrals.
   const bool interval_passed = clock_->IntervalPassed(start);
-  const bool at_move = plan.at_change && whole && at(plan.end, next_move);
+  const bool at_move = whole && Reached(next_move, plan.end);
   if (last_step) finished_ = true;
   if (outcome.moved || interval_passed || at_move || last_step)
     records_->Write({end, building_, arrays_, schedule_.HVACFraction(), schedule_.VentRate()},
@@ -263,7 +262,7 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
 
   // A grown step is cut back to the smallest ahead of anything that changes the inputs, so
   // that no source's on-period and no schedule change is stepped over.
-  clock_->CutBackAhead(schedule_.NextChange(clock_->Now() + clock_->Tolerance()), 1);
+  clock_->CutBackAhead(schedule_.NextChange(LookTime(clock_->Now())), 1);
   clock_->StepDone();
 }
 

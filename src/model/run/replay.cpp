@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/run/replay_block.h"
+#include "model/run/run_clock.h"
 #include "model/run/step_kernels.h"
 
 namespace quarn {
@@ -219,6 +220,9 @@ bool Replay::NextBlock(const BuildingRecord& building, const BlockRows& rows, do
 bool Replay::BeginStretch(const BlockRows& rows, double t) {
   Block& block = *block_;
   const double dt = block.dt;
+  // A stretch's cubics are fitted over all of it: one that ran over a change of the inputs
+  // (an R/T source's first age, before which it gives nothing) would carry a rate past it.
+  if (next_change_ < t + kBlockSteps * dt - kSameTime) return false;
   block.dt = kBlockSteps * dt;
   const bool close = InTimeAt(t).has_value();
   block.dt = dt;

@@ -11,8 +11,8 @@ double TypedHours(float value) {
   return ParseNumber(FormatSingle(value)).value_or(static_cast<double>(value));
 }
 
-RunClock::RunClock(float step_size, float longest_step, double run_end, double tolerance)
-    : step_size_(step_size), longest_step_(longest_step), run_end_(run_end), tolerance_(tolerance) {
+RunClock::RunClock(float step_size, float longest_step, double run_end)
+    : step_size_(step_size), longest_step_(longest_step), run_end_(run_end) {
   SetStep(step_size);
   step_changed_ = true;
 }
@@ -28,19 +28,23 @@ RunClock::Plan RunClock::Next(double next_change) const {
   plan.end = grid_end;
   // After a step that ended off the grid the next one only completes the grid's step.
   plan.regular = now_ == GridPoint(grid_count_);
-  if (next_change > now_ + tolerance_ && next_change < grid_end - tolerance_) {
-    plan.end = next_change;
-    plan.regular = false;
+  // A change that a step from the grid's next point reaches lies within this step: it ends a
+  // step of its own where it lies well inside, and is merged onto that point otherwise, where
+  // the next step's look-ups take it as reached. Either way the state at the step's end is the
+  // state after the change.
+  if (Reached(next_change, grid_end)) {
     plan.at_change = true;
-  } else if (std::fabs(next_change - grid_end) <= tolerance_) {
-    plan.at_change = true;
+    if (next_change < grid_end - kSameTime) {
+      plan.end = next_change;
+      plan.regular = false;
+    }
   }
   // The run covers exactly the simulated period: the step that would pass its end is
   // shortened to land on it, and its record is the last.
   const double run_end = run_end_;
-  if (run_end > 0 && plan.end >= run_end - tolerance_) {
+  if (run_end > 0 && plan.end >= run_end - kSameTime) {
     plan.last = true;
-    if (plan.end > run_end + tolerance_) {
+    if (plan.end > run_end + kSameTime) {
       plan.end = run_end;
       plan.regular = false;
     }
@@ -82,14 +86,14 @@ void RunClock::Halve() {
 
 void RunClock::CutBackAhead(double change, int steps) {
   if (!(step_ > step_size_)) return;
-  if (now_ + steps * static_cast<double>(step_) >= change - tolerance_ && now_ < change) {
+  if (now_ + steps * static_cast<double>(step_) >= change - kSameTime && now_ < change) {
     SetStep(step_size_);
     multiplier_ = 2;
   }
 }
 
 bool RunClock::IntervalPassed(double start) {
-  if (!(start > next_output_ + tolerance_)) return false;
+  if (!(start > next_output_ + kSameTime)) return false;
   output_base_ = next_output_;
   return true;
 }

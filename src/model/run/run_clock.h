@@ -9,6 +9,19 @@ namespace quarn {
 // where it is.
 inline constexpr double kSameTime = 1e-6;
 
+// The one rule of where a time lies against a step: a step that starts at t takes every change
+// up to LookTime(t) as reached. The clock, the sources' schedules, the histories, the managed
+// period, the outdoor air and the occupants all ask at this time, so that a change within
+// kSameTime after a step's end takes effect at that end (the clock merges it there), and any
+// later one ends a step of its own or lies in a later step.
+inline double LookTime(double t) {
+  return t + kSameTime;
+}
+// Whether a change at `change` has been reached by a step that starts at t.
+inline bool Reached(double change, double t) {
+  return change <= LookTime(t);
+}
+
 // The output rule's change: a step that moves some room's concentration by more than this
 // share of it asks for a record.
 inline constexpr float kRecordChange = 0.02F;
@@ -26,8 +39,8 @@ double TypedHours(float value);
 // exactly instead of drifting as a running Single sum does. A step ends at the next point of
 // the grid, or earlier on the next change of an input (a source's switch, a point of an
 // outdoor, ventilation or HVAC history, the managed period) and on the end of the run; after
-// such a step the grid goes on where it was. A change within the tolerance of a step's
-// boundary takes effect there.
+// such a step the grid goes on where it was. A change that a step from a point of the grid
+// reaches there (Reached) takes effect on that point.
 //
 // Records follow the output rule: one is due when some concentration moved by more than the
 // change threshold in a step, or when a step starts after the output time, which lies
@@ -36,24 +49,23 @@ double TypedHours(float value);
 class RunClock {
  public:
   // step_size is the smallest step (h), longest_step the most it may grow to, run_end the end
-  // of the simulated period (0 or less when none was given); a change within `tolerance` of
-  // a step boundary takes effect on it.
-  RunClock(float step_size, float longest_step, double run_end, double tolerance);
+  // of the simulated period (0 or less when none was given).
+  RunClock(float step_size, float longest_step, double run_end);
 
   struct Plan {
     double start = 0;
     double end = 0;
     bool regular = true;     // from one point of the grid to the next
     bool last = false;       // it ends the simulated period
-    bool at_change = false;  // it ends on the change of an input it was asked about
+    bool at_change = false;  // it ends where the change it was asked about is reached
     // The step's length: the grid's own step for a regular step (the difference of its ends
     // may differ from it in the last bit), so that every step of the grid is worked out with
     // one length.
     double length = 0;
     double Length() const { return length; }
   };
-  // The next step, given the first change of an input after now (a very large value when
-  // none is ahead).
+  // The next step, given the first change of an input not reached now (a very large value
+  // when none is ahead).
   Plan Next(double next_change) const;
   // The step was taken up to `end`: its planned end, or earlier where something within it
   // (an event the plan could not foresee) ended it.
@@ -63,7 +75,6 @@ class RunClock {
   float Time() const { return static_cast<float>(now_); }  // the time the work file shows
   float Step() const { return step_; }
   float StepSize() const { return step_size_; }
-  double Tolerance() const { return tolerance_; }
 
   // The step grows by `factor`, to at most the longest step.
   void Grow(float factor);
@@ -88,7 +99,6 @@ class RunClock {
   float step_size_;
   float longest_step_;
   double run_end_;
-  double tolerance_;
   float step_ = 0;
   double grid_base_ = 0;
   double grid_step_ = 0;

@@ -130,12 +130,12 @@ StepSchedule ScheduleAt(double t0, const CycleTimes& times) {
   StepSchedule schedule;
   // A switch within the rounding of the time counts as reached.
   schedule.has_cycles = times.count != 0;
-  schedule.on = schedule.has_cycles && CycleInForce(times, t0 + kSameTime, schedule.began);
+  schedule.on = schedule.has_cycles && CycleInForce(times, LookTime(t0), schedule.began);
   return schedule;
 }
 
 StepSchedule LookUpSchedule(double t0, const CycleTimes& times, ScheduleWindow& window) {
-  const double t = t0 + kSameTime;
+  const double t = LookTime(t0);
   window = ScheduleWindow::Always(ScheduleAt(t0, times));
   if (times.count == 0) return window.schedule;
   // Every time CycleInForce compares t with, in the period it finds t in: t lies between two

@@ -70,7 +70,7 @@ struct StepSchedule {
 // The same without a state: whether the source is on at t0 and when its on-period began.
 StepSchedule ScheduleAt(double t0, const CycleTimes& times);
 // The times about the last look-up of a source's schedule over which it stays as it was found:
-// every t0 whose t0 + kSameTime lies from `from` up to, not including, `to`. A run looks every
+// every t0 whose LookTime(t0) lies from `from` up to, not including, `to`. A run looks every
 // source up at every switch of any, and most switch a few times a run.
 struct ScheduleWindow {
   double from = 1;
@@ -82,7 +82,7 @@ struct ScheduleWindow {
             schedule};
   }
   bool Holds(double t0) const {
-    const double t = t0 + kSameTime;
+    const double t = LookTime(t0);
     return from <= t && t < to;
   }
 };

@@ -17,7 +17,7 @@ std::vector<RunClock::Plan> Walk(RunClock& clock, double until,
   while (clock.Now() < until - 1e-9) {
     double next = kNone;
     for (double c : changes)
-      if (c > clock.Now() + clock.Tolerance()) next = std::min(next, c);
+      if (!Reached(c, clock.Now())) next = std::min(next, c);
     const RunClock::Plan plan = clock.Next(next);
     clock.Taken(plan, plan.end);
     clock.StepDone();
@@ -28,14 +28,14 @@ std::vector<RunClock::Plan> Walk(RunClock& clock, double until,
 }
 
 TEST(RunClock, WholeStepsReachTheirDecimalTimesExactly) {
-  RunClock clock(0.1F, 24, 0, 1e-4);
+  RunClock clock(0.1F, 24, 0);
   Walk(clock, 100, {});
   EXPECT_EQ(clock.Now(), 100.0);
   EXPECT_EQ(clock.Time(), 100.0F);
 }
 
 TEST(RunClock, AChangeEndsAStepAndTheGridGoesOn) {
-  RunClock clock(0.1F, 24, 0, 1e-4);
+  RunClock clock(0.1F, 24, 0);
   const std::vector<RunClock::Plan> plans = Walk(clock, 1.3, {1.05, 1.2000001});
   ASSERT_EQ(plans.size(), 14U);
   EXPECT_TRUE(plans[9].regular);
@@ -53,7 +53,7 @@ TEST(RunClock, AChangeEndsAStepAndTheGridGoesOn) {
 }
 
 TEST(RunClock, TheLastStepLandsOnTheEndOfThePeriod) {
-  RunClock clock(0.3F, 24, 1.0F, 3e-4);
+  RunClock clock(0.3F, 24, 1.0F);
   const std::vector<RunClock::Plan> plans = Walk(clock, 2, {});
   ASSERT_EQ(plans.size(), 4U);
   EXPECT_TRUE(plans.back().last);
@@ -62,7 +62,7 @@ TEST(RunClock, TheLastStepLandsOnTheEndOfThePeriod) {
 }
 
 TEST(RunClock, AGrownStepIsCutBackAheadOfAChangeAndHalvedAfterABlock) {
-  RunClock clock(0.1F, 0.8F, 0, 1e-4);
+  RunClock clock(0.1F, 0.8F, 0);
   clock.Grow(2);
   clock.Grow(2);
   EXPECT_FLOAT_EQ(clock.Step(), 0.4F);
@@ -80,7 +80,7 @@ TEST(RunClock, AGrownStepIsCutBackAheadOfAChangeAndHalvedAfterABlock) {
 }
 
 TEST(RunClock, OutputIntervalOfTwentyStepsThenTwo) {
-  RunClock clock(0.1F, 24, 0, 1e-4);
+  RunClock clock(0.1F, 24, 0);
   clock.Recorded();  // a record after the first step: the next one 20 steps on
   clock.StepDone();
   EXPECT_FALSE(clock.IntervalPassed(2.0));
