@@ -4,7 +4,9 @@
 // flows (a filter of every system type, with a capacity), air cleaners, sinks, sources of
 // every closed-form model (all three R0k decays, Polyfit's cubic) and the mass-transfer
 // model switched on and off between the points of the step grid, initial air and an outdoor
-// history. The reference below writes the mass balance out from the scenario's fields and
+// history (common/random_buildings.h); every other case has some of its switches moved to
+// within 3e-7 to 5e-6 h of a step's end, and the steps include lengths off the usual list
+// (0.012 to 0.035 h). The reference below writes the mass balance out from the scenario's fields and
 // integrates it with an adaptive Runge-Kutta method (Dormand-Prince 5(4)) at a relative
 // tolerance of 1e-10, restarted at every switch; every record of the run must lie within
 // 0.1 % of each room's peak at steps up to 0.1 h (1 % above). Each total the run reports
@@ -32,6 +34,7 @@
 
 #include "common/continuous_balance.h"
 #include "common/largest_scenario.h"
+#include "common/random_buildings.h"
 #include "common/scripted_prompt.h"
 #include "common/steady_scenario.h"
 #include "model/run/concentration_run.h"
@@ -41,9 +44,11 @@ namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Case;
 using testing::Integrate;
 using testing::kRTStart;
 using testing::Layout;
+using testing::RandomCase;
 using testing::Reference;
 
 constexpr int kDefaultCases = 40;
@@ -59,180 +64,6 @@ class Recorder : public RunObserver {
     records.push_back({r.time, {r.concentrations.begin(), r.concentrations.end()}});
   }
 };
-
-// --- Random buildings. ---
-
-struct Case {
-  BuildingRecord building;
-  std::vector<double> switches;  // every time at which an input changes
-};
-
-// A time off the grid of every step the cases use (multiples of 0.05 h), typed to four
-// decimals.
-float OffGrid(std::mt19937& rng, double from, double to) {
-  std::uniform_real_distribution<double> u(from, to);
-  for (;;) {
-    const double t = std::round(u(rng) * 1e4) / 1e4;
-    const double off = std::fabs(t / 0.05 - std::round(t / 0.05)) * 0.05;
-    if (off > 0.003) return static_cast<float>(t);
-  }
-}
-
-// A time within a thousandth of an hour (a boundary of every step the cases use) of a whole
-// hour, typed to four decimals.
-float NearAnHour(std::mt19937& rng, double to) {
-  const double hour = 1 + std::floor(std::uniform_real_distribution<double>(0, to - 1)(rng));
-  const double off = 1e-4 * static_cast<double>(1 + rng() % 9) * (rng() % 2 == 0 ? 1 : -1);
-  return static_cast<float>(hour + off);
-}
-
-Case RandomCase(std::mt19937& rng, double hours) {
-  std::uniform_real_distribution<double> u(0, 1);
-  const auto pick = [&](double a, double b) { return static_cast<float>(a + (b - a) * u(rng)); };
-  const auto chance = [&](double p) { return u(rng) < p; };
-  Case c;
-  BuildingRecord& b = c.building;
-  ScenarioRecord& s = b.Scenario;
-  b.NumRooms = static_cast<int16_t>(1 + rng() % 8);
-  b.MasterFile = "Random";
-  s.NumPollutants = static_cast<int16_t>(1 + rng() % 8);
-  MakeSteadyInMilligrams(s);
-  s.YearsSimulated = static_cast<float>(hours / 8760);
-  const int n = b.NumRooms;
-  const int np = s.NumPollutants;
-  for (int p = 0; p < np; ++p) {
-    s.Pollutants[p].Name = "P" + std::to_string(p);
-    s.Pollutants[p].MolWt = 50;
-    s.BuildingPenetration[p] = pick(0.5, 1);
-  }
-  // Outdoor air: one to four points of a history.
-  s.ConstantOutdoorConc = "N";
-  s.NumOutdoorConcPoints = static_cast<int16_t>(1 + rng() % 4);
-  float t = 0;
-  for (int i = 1; i <= s.NumOutdoorConcPoints; ++i) {
-    if (i > 1) {
-      t = OffGrid(rng, t + 0.5, t + hours / 3);
-      s.OutdoorConcTime[i] = t;
-      c.switches.push_back(testing::Typed(t));
-    }
-    for (int p = 0; p < np; ++p) s.OutdoorConc[i][p] = chance(0.3) ? 0.0F : pick(0, 2);
-  }
-  // Rooms joined in a chain with a few doors across; each room's natural flows balance.
-  for (int r = 1; r <= n; ++r) {
-    b.RoomList[r].Volume = chance(0.2) ? pick(1, 5) : pick(5, 80);
-    for (int p = 0; p < np; ++p) s.InitialConc[r][p] = chance(0.5) ? pick(0, 5) : 0.0F;
-  }
-  for (int r = 1; r < n; ++r) {
-    for (int j = r + 1; j <= n; ++j) {
-      if (j != r + 1 && !chance(0.2)) continue;
-      b.Neighbors[r][j] = b.Neighbors[j][r] = kTrue;
-      s.NaturalRoomFlows[r][j] = pick(0, 60);
-      s.NaturalRoomFlows[j][r] = pick(0, 60);
-    }
-  }
-  for (int r = 1; r <= n; ++r) {
-    float in = 0;
-    float out = 0;
-    for (int j = 1; j <= n; ++j) {
-      in += s.NaturalRoomFlows[j][r];
-      out += s.NaturalRoomFlows[r][j];
-    }
-    const float base = r == 1 || chance(0.7) ? pick(2, 50) : 0.0F;
-    s.NaturalFromOutdoors[r] = base + std::max(0.0F, out - in);
-    s.NaturalToOutdoors[r] = base + std::max(0.0F, in - out);
-  }
-  // An HVAC system of any type, with a filter of a capacity it may reach.
-  if (chance(0.6)) {
-    s.HVACType = static_cast<int32_t>(1 + rng() % 4);
-    s.HVACFilterType = 9;
-    s.FilterCapacity = chance(0.5) ? pick(0.5, 30) : 1e9F;
-    float returned = 0;
-    for (int r = 1; r <= n; ++r) {
-      if (!chance(0.7)) continue;
-      s.HVACSupply[r] = s.HVACReturn[r] = pick(10, 150);
-      returned += s.HVACReturn[r];
-    }
-    s.HVACOutdoorAirTotal = s.HVACMakeUpTotal = chance(0.7) ? pick(0, returned) : 0.0F;
-    for (int p = 0; p < np; ++p) s.FilterPenetration[0][p] = pick(0.2, 0.95);
-  }
-  for (int r = 1; r <= n; ++r) {
-    if (chance(0.3)) {
-      s.AirCleanerEff[r] = pick(10, 90);
-      s.AirCleanerFlow[r] = pick(0.5, 5);
-    }
-    s.NumSinks[r] = static_cast<int16_t>(rng() % 3);
-    for (int k = 1; k <= s.NumSinks[r]; ++k) {
-      SinkRecord& sink = s.Sinks[r][k];
-      sink.Area = pick(1, 40);
-      for (int p = 0; p < np; ++p) {
-        sink.ka[p] = pick(0, 1);
-        sink.kd[p] = pick(0, 2);
-      }
-    }
-    s.NumSources[r] = static_cast<int16_t>(rng() % 4);
-    for (int k = 1; k <= s.NumSources[r]; ++k) {
-      SourceRecord& src = s.Sources[r][k];
-      const int models[] = {0, 1, 2, 4, 6};
-      src.Model = static_cast<int16_t>(models[rng() % 5]);
-      src.Size = pick(0.5, 5);
-      src.NumCycles = static_cast<int16_t>(1 + rng() % 2);
-      src.CycleRepeats = chance(0.3) ? "D" : "N";
-      float on = chance(0.2) ? NearAnHour(rng, hours / 3) : OffGrid(rng, 0, hours / 3);
-      for (int cycle = 1; cycle <= src.NumCycles; ++cycle) {
-        src.TimeOn[cycle] = on;
-        // Now and then an on-period shorter than a thousandth of the longest step.
-        src.TimeOff[cycle] = chance(0.1) ? on + 1e-4F * static_cast<float>(1 + rng() % 9)
-                                         : OffGrid(rng, on + 0.3, on + hours / 3);
-        on = OffGrid(rng, src.TimeOff[cycle] + 0.2, src.TimeOff[cycle] + 3);
-      }
-      if (src.CycleRepeats == "D" && src.TimeOff[src.NumCycles] > 23.5F) src.CycleRepeats = "N";
-      for (int p = 0; p < np; ++p) {
-        auto& q = src.Params;
-        switch (src.Model) {
-          case 0:  // C0, k1, M01, -, k2, M02
-            q[0][p] = pick(1, 20);
-            q[1][p] = pick(0.1, 3);
-            // A layer of a small mass follows the air fast.
-            q[2][p] = chance(0.3) ? pick(0.05, 2) : pick(5, 200);
-            q[4][p] = chance(0.5) ? pick(0.05, 1) : 0.0F;
-            q[5][p] = q[4][p] > 0 ? pick(5, 200) : 0.0F;
-            break;
-          case 1:  // up to three decays
-            q[0][p] = pick(0, 100);
-            q[1][p] = pick(0, 3);
-            if (chance(0.4)) {
-              q[2][p] = pick(0, 50);
-              q[3][p] = pick(0, 10);
-            }
-            if (chance(0.4)) {
-              q[4][p] = pick(0, 30);
-              q[5][p] = pick(0, 5);
-            }
-            break;
-          case 2:  // R0, k1
-            q[0][p] = pick(1, 100);
-            q[1][p] = pick(0.001, 0.2);
-            break;
-          case 4:  // Alpha, P1
-            q[0][p] = pick(1, 50);
-            q[1][p] = pick(0.2, 1.5);
-            break;
-          default:  // a cubic in the run time that stays positive over the run
-            q[0][p] = pick(1, 50);
-            q[1][p] = pick(-q[0][p] / (2 * hours), 1);
-            q[2][p] = chance(0.5) ? pick(0, 0.05) : 0.0F;
-            if (chance(0.5)) q[3][p] = pick(-q[0][p] / (4 * hours * hours * hours), 0.002);
-            break;
-        }
-      }
-    }
-  }
-  // Every switch of every source over the run, the start of every R/T source included.
-  const std::vector<double> sources = testing::SwitchesOf(b, hours);
-  c.switches.insert(c.switches.end(), sources.begin(), sources.end());
-  std::sort(c.switches.begin(), c.switches.end());
-  return c;
-}
 
 struct Worst {
   double record = 0;  // the largest error of a record, as a share of its room's peak
@@ -347,19 +178,28 @@ class RandomBuildingsTest : public ::testing::Test {
 };
 
 constexpr unsigned kSeed = 20261210;
-constexpr std::array<float, 5> kSteps = {0.05F, 0.1F, 0.25F, 0.5F, 1.0F};
+// The usual steps, and lengths off their list, at which stretches of eight steps and an R/T
+// source's first age fall between the grid's hours.
+constexpr std::array<float, 11> kSteps = {0.05F,  0.1F,  0.25F,   0.5F,   1.0F,  0.012F,
+                                          0.016F, 0.02F, 0.0175F, 0.024F, 0.035F};
 
 TEST_F(RandomBuildingsTest, EveryRecordAndTotalFollowsTheContinuousMassBalance) {
   int cases = kDefaultCases;
   if (const char* v = std::getenv("QUARN_RANDOM_CASES")) cases = std::max(1, std::atoi(v));
   const char* seed = std::getenv("QUARN_RANDOM_SEED");
-  std::mt19937 rng(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : kSeed);
+  const unsigned set = seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : kSeed;
+  std::mt19937 rng(set);
   const auto& steps = kSteps;
   Worst fine;
   Worst coarse;
   for (int i = 0; i < cases; ++i) {
-    const float step = steps[static_cast<std::size_t>(i) % 5];
+    const float step = steps[static_cast<std::size_t>(i) % steps.size()];
     Case c = RandomCase(rng, 30);
+    // Every other case has some of its switches a hair's breadth from a step's end.
+    if (i % 2 == 1) {
+      std::mt19937 nudge(set + static_cast<unsigned>(i));
+      testing::NudgeSwitches(c, step, nudge);
+    }
     const std::string what = "case " + std::to_string(i) + " at " + std::to_string(step) + " h";
     SCOPED_TRACE(what);
     const Worst w = Check(c, step, what);
