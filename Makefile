@@ -63,7 +63,15 @@ test: build
 PARAMETER_LIMIT_CONFIG = {CheckOptions: [{key: readability-function-size.ParameterThreshold, value: 6}, \
   {key: readability-function-size.StatementThreshold, value: 4294967295}], \
   HeaderFilterRegex: '/src/model/'}
+# And no file of the model passes MODEL_FILE_LINES lines: one that does holds more than one
+# concept, whose state then hides in one class.
+MODEL_FILE_LINES = 800
 naming: build
+	@long=$$(find src/model -name '*.cpp' -o -name '*.h' | xargs wc -l | \
+	  awk '$$2 != "total" && $$1 > $(MODEL_FILE_LINES) {print "  " $$2 ": " $$1 " lines"}'); \
+	if [ -n "$$long" ]; then \
+	  echo "Files of src/model past $(MODEL_FILE_LINES) lines:"; echo "$$long"; exit 1; \
+	fi
 	@mkdir -p $(BUILD)/naming && \
 	sed -E 's/ -fvect-cost-model=[a-z]+//g' $(BUILD)/compile_commands.json \
 	  > $(BUILD)/naming/compile_commands.json; \

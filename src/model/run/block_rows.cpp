@@ -81,7 +81,7 @@ const BlockRows& StepCache::Block(System& system, const BuildingRecord& building
     for (int r = 1; r <= layout.rooms; ++r)
       if (!layout.cubic[static_cast<std::size_t>(r)])
         never_read[static_cast<std::size_t>(layout.InputIndex(power, r))] = true;
-  FinishRows(out, std::move(laid), never_read, from, pollutants);
+  FinishRows(out, laid, never_read, from, pollutants);
   return out;
 }
 

@@ -28,9 +28,10 @@ StateWeights WeightsOf(const ScenarioRecord& s, const StateLayout& layout, std::
   return w;
 }
 
-void FinishRows(BlockRows& out, MadeRows laid, const std::vector<bool>& never_read,
+void FinishRows(BlockRows& out, const MadeRows& laid, const std::vector<bool>& never_read,
                 const std::array<int, kMaxPollutants>& from, int pollutants) {
   const std::size_t columns = laid.columns;
+  if (columns == 0) return;  // (a layout has a room at least)
   std::vector<char> read(columns, 0);
   // (A column read in some row needs no more looks.)
   const auto mark = [&](const LaneVector& rows) {

@@ -53,7 +53,7 @@ struct MadeRows {
 
 // Keeps the columns of `laid`'s rows that some row reads, less those never_read, as out.live,
 // and the rows of those columns in `out`, by the sets of `from` where they follow them.
-void FinishRows(BlockRows& out, MadeRows laid, const std::vector<bool>& never_read,
+void FinishRows(BlockRows& out, const MadeRows& laid, const std::vector<bool>& never_read,
                 const std::array<int, kMaxPollutants>& from, int pollutants);
 
 }  // namespace quarn::cache_rows

@@ -230,6 +230,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   // What each row of a step sums: a state, or the sinks or layers weighted (the states with
   // a weight, in order).
   std::vector<Sum> sums;
+  sums.reserve(static_cast<std::size_t>(n) + 2 + out.releasing.size());
   for (int r = 0; r < n; ++r) sums.push_back(Unit(r));
   const StateWeights weights =
       WeightsOf(building.Scenario, layout, static_cast<std::size_t>(layout.Size()));
@@ -254,7 +255,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   for (int p = 0; p < pollutants; ++p)
     if (from[p] != p) maker.Work(p, false);
   std::vector<bool> never_read(laid.columns, false);
-  FinishRows(out, std::move(laid), never_read, from, pollutants);
+  FinishRows(out, laid, never_read, from, pollutants);
   rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }

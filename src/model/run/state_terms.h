@@ -86,7 +86,8 @@ void ForEachInput(const StateLayout& layout, const std::array<RoomPollutant, 4>&
 template <class Put>
 void ForEachStart(const StateLayout& layout, const StepInputs& inputs, const StepState& run,
                   std::array<int, 2> pollutants, const Put& put) {
-  const auto [first, last] = pollutants;
+  const int first = pollutants[0];
+  const int last = pollutants[1];
   const auto all = [&](int at, const PerPollutant<float>& values) {
     for (int p = first; p < last; ++p) put(at, p, values[p]);
   };
