@@ -101,6 +101,16 @@ void BM_SourceCyclingEveryTwentiethOfAnHour(benchmark::State& state) {
 }
 BENCHMARK(BM_SourceCyclingEveryTwentiethOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_SourceCyclingEveryHundredthOfAnHour(benchmark::State& state) {
+  SideBySide(state, "a source on and off every 0.01 h", Cycling(0.01F), 2, 0);
+}
+BENCHMARK(BM_SourceCyclingEveryHundredthOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SourceCyclingEveryFortiethOfAnHour(benchmark::State& state) {
+  SideBySide(state, "a source on and off every 0.025 h", Cycling(0.025F), 2, 0);
+}
+BENCHMARK(BM_SourceCyclingEveryFortiethOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_SourceCyclingEveryHalfHour(benchmark::State& state) {
   SideBySide(state, "a source on and off every 0.5 h", Cycling(0.5F), 1.2, 0);
 }

@@ -92,6 +92,9 @@ class ConcentrationRun {
   // After a step of dt that ended at the clock's time: the rooms' bookkeeping and the output
   // rule.
   void EndStep(const RunClock::Plan& plan, const StepOutcome& outcome, double next_move);
+  // The switches of sources that end pieces of the grid step `whole`, from the first one not
+  // reached at its start (into switches_), and the first switch after them.
+  double SwitchesWithin(const RunClock::Plan& whole, double next_switch);
   RunOutcome Finish(RunOutcome outcome);
   void RunError(int number);
 
@@ -115,6 +118,7 @@ class ConcentrationRun {
   std::optional<RunRecords> records_;
   // What the end of the last step tells the next (after_change, inputs_change).
   StepRequest next_;
+  std::vector<double> switches_;  // within the grid step in hand
   bool finished_ = false;
   bool stop_requested_ = false;
 };
@@ -192,9 +196,13 @@ StepStatus ConcentrationRun::Step() {
   // An occupant's move ends a step, so that a record holds the air met up to it, but changes
   // nothing in the mass balance: the steps go on as they were.
   const double next_input_change = schedule_.NextInputChange(look);
-  const double next_change = std::min(schedule_.NextSwitch(look), next_input_change);
+  const double next_switch = schedule_.NextSwitch(look);
+  const double next_change = std::min(next_switch, next_input_change);
   const double next_move = schedule_.NextOccupantMove(look);
   const RunClock::Plan plan = clock_->Next(std::min(next_change, next_move));
+  // The grid step as it would be without the sources' switches, and the switches that cut it.
+  const RunClock::Plan whole = clock_->Next(std::min(next_input_change, next_move));
+  const double after_switches = SwitchesWithin(whole, next_switch);
   schedule_.OutdoorAt(look, scenario, terms_.current_outdoor_conc);
   // A fraction of 0 switches the whole system off, unless the history scales only its
   // outdoor air: then the return air still circulates and is supplied back to the rooms.
@@ -209,10 +217,22 @@ StepStatus ConcentrationRun::Step() {
   step.regular = plan.regular;
   step.step_size = scenario.StepSize;
   step.next_change = next_change;
+  step.ends_on_grid = plan.end == clock_->GridEnd();
+  step.grid_length = clock_->GridStep();
+  if (plan.end < whole.end && plan.start == whole.start && whole.regular) {
+    step.whole_length = whole.Length();
+    // (Only switches cut the grid step where the step without them is the grid step.)
+    if (!whole.last && whole.end == clock_->GridEnd()) step.switches = switches_;
+  }
   HVACState& hvac = supply_.State();
   const StepOutcome outcome = stepper_->Advance(
       {building_, flows_, terms_, supply_.Mixing(), hvac, sources_, sinks_, arrays_}, step);
   if (outcome.status != StepStatus::Ok) return outcome.status;
+  // A grid step whose pieces were taken as one composed step stands as a whole grid step: the
+  // switches within it are behind it.
+  const RunClock::Plan& taken = outcome.whole ? whole : plan;
+  const double changes_after =
+      outcome.whole ? std::min(after_switches, next_input_change) : next_change;
   const double dt = outcome.taken;
   // The HVAC system took from the rooms' air as it was along the step.
   hvac.Accumulate(supply_.Mixing(), num_rooms_, num_pollutants_, arrays_.step_integral,
@@ -222,14 +242,15 @@ StepStatus ConcentrationRun::Step() {
   hvac.supply_conc = supply_.SupplyConc() =
       SupplyConcentration(supply_.Mixing(), num_rooms_, num_pollutants_, arrays_.new_conc);
   // The step ended where it was planned to, or earlier where something within it ended it.
-  const bool whole = dt == plan.Length();
+  const bool ended_whole = dt == taken.Length();
   // The next step starts where something may change: where a change of an input is reached
   // (the step ended on it, or it was merged onto the step's end), or where the step itself was
   // cut short.
-  next_.after_change = (whole && Reached(next_change, plan.end)) || !whole || !plan.regular;
-  next_.inputs_change = whole && Reached(next_input_change, plan.end);
-  clock_->Taken(plan, whole ? plan.end : start + dt);
-  EndStep(plan, outcome, next_move);
+  next_.after_change =
+      (ended_whole && Reached(changes_after, taken.end)) || !ended_whole || !taken.regular;
+  next_.inputs_change = ended_whole && Reached(next_input_change, taken.end);
+  clock_->Taken(taken, ended_whole ? taken.end : start + dt);
+  EndStep(taken, outcome, next_move);
   return StepStatus::Ok;
 }
 
@@ -252,7 +273,12 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // occupant's exposure sums what the run integrated between records, in one room each),
   // and at the run's end. A switch of an input asks for no record of its own: what is read
   // back between records comes from the run's own integrals.
-  const bool interval_passed = clock_->IntervalPassed(start);
+  bool interval_passed = clock_->IntervalPassed(start);
+  // A composed step's output interval passes where a piece of it would have passed it, so
+  // that its records keep the times of the pieces' records at its end.
+  if (outcome.whole)
+    for (const double piece : switches_)
+      interval_passed = clock_->IntervalPassed(piece) || interval_passed;
   const bool at_move = whole && Reached(next_move, plan.end);
   if (last_step) finished_ = true;
   if (outcome.moved || interval_passed || at_move || last_step)
@@ -264,6 +290,18 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // that no source's on-period and no schedule change is stepped over.
   clock_->CutBackAhead(schedule_.NextChange(LookTime(clock_->Now())), 1);
   clock_->StepDone();
+}
+
+double ConcentrationRun::SwitchesWithin(const RunClock::Plan& whole, double next_switch) {
+  switches_.clear();
+  double next = next_switch;
+  // A switch that a step from the grid step's end reaches takes effect there: only those
+  // before it end pieces of the grid step.
+  while (next < whole.end - kSameTime) {
+    switches_.push_back(next);
+    next = schedule_.NextSwitch(LookTime(next));
+  }
+  return next;
 }
 
 void ConcentrationRun::RunError(int number) {

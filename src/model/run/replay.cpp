@@ -30,9 +30,16 @@ bool Replay::Stepwise() const {
   return block_->active && (block_->chained || block_->round);
 }
 
+void Replay::Asked(const StepRequest& step) {
+  next_change_ = step.next_change;
+  grid_.ends_on = step.ends_on_grid;
+  grid_.step = step.grid_length;
+  if (step.whole_length > 0) grid_.comes_whole = !step.switches.empty();
+}
+
 bool Replay::Continues(const StepState& run, const StepRequest& step) {
   const Block& block = *block_;
-  next_change_ = step.next_change;
+  Asked(step);
   // A chained or a round's step takes the rows of its length's namesakes (StepCache::Rows),
   // and its own length for the rest, as a step taken alone does.
   const bool same_length =
@@ -58,12 +65,12 @@ std::optional<StepOutcome> Replay::Next(const StepState& run, const StepRequest&
   // (Lengths within the rounding of the times are one in a chain or a round: the step is
   // taken as long as it was asked for.)
   if (block_->chained || block_->round) block_->dt = step.length;
-  return TakeStep(run, step.start);
+  return TakeStep(run, step);
 }
 
 std::optional<StepOutcome> Replay::CarryOn(const StepState& run, const StepRequest& step,
                                            double dt) {
-  next_change_ = step.next_change;
+  Asked(step);
   if (!CarriesChainOn(run, step)) return std::nullopt;
   Block& block = *block_;
   block.active = true;
@@ -71,13 +78,13 @@ std::optional<StepOutcome> Replay::CarryOn(const StepState& run, const StepReque
   // on: where none is on they give nothing.
   block.in_time = block.in_time || step_.Solution().inputs.has_in_time;
   block.dt = dt;
-  if (std::optional<StepOutcome> taken = TakeStep(run, step.start)) return taken;
+  if (std::optional<StepOutcome> taken = TakeStep(run, step)) return taken;
   End(run);
   return std::nullopt;
 }
 
 void Replay::Begin(BuildingRecord& building, const StepRequest& step, bool regular) {
-  next_change_ = step.next_change;
+  Asked(step);
   const StepSolution& sol = step_.Solution();
   // A long block's rows take kBlockSteps times the memory of a step's, and a system met for a
   // few steps at a time (flows that change every hour) would stream them through the cache at
@@ -103,12 +110,9 @@ void Replay::BeginBlockAt(const BlockRows& rows) {
   Block::Base& base = block.base;
   const StateLayout& layout = terms_.layout;
   block.steps = 0;
-  base.start.clear();
-  // (A round's inputs column reads 1.)
-  Lanes one;
-  one.fill(1);
-  for (int c : rows.live)
-    base.start.push_back(c < layout.Size() ? block.state[static_cast<std::size_t>(c)] : one);
+  LiveStart(rows, base.start);
+  // A composed round's pieces read the same states by their own rows.
+  if (block.round && round_->pieces > 1) LiveStart(*round_->piece_rows, round_->piece_start);
   base.sink_base = {};
   base.layer_base = {};
   for (std::size_t i = 0; i < layout.sinks.size(); ++i) {
@@ -123,6 +127,16 @@ void Replay::BeginBlockAt(const BlockRows& rows) {
       base.layer_base[p] += terms_.layer_weights[i] * block.state[at][p];
   }
   base.layer_last = base.layer_base;
+}
+
+void Replay::LiveStart(const BlockRows& rows, LaneVector& start) const {
+  const LaneVector& state = block_->state;
+  start.clear();
+  // (A round's inputs column reads 1.)
+  Lanes one;
+  one.fill(1);
+  for (int c : rows.live)
+    start.push_back(c < terms_.layout.Size() ? state[static_cast<std::size_t>(c)] : one);
 }
 
 void Replay::Start(BuildingRecord& building, const StepSolution& sol, bool chained) {
@@ -176,7 +190,10 @@ void Replay::Start(BuildingRecord& building, const StepSolution& sol, bool chain
 }
 
 void Replay::SetReleasedRows(const BlockRows& rows) {
-  std::vector<int>& released_rows = block_->base.released_rows;
+  ReleasedRowsOf(rows, block_->base.released_rows);
+}
+
+void Replay::ReleasedRowsOf(const BlockRows& rows, std::vector<int>& released_rows) const {
   released_rows.clear();
   for (int layer : terms_.releasing_layers) {
     const auto at = std::find(rows.releasing.begin(), rows.releasing.end(), layer);
@@ -303,8 +320,8 @@ void Replay::ChainValues(const StepRows& single, bool events) {
       events ? std::span<PerPollutant<double>>(released_) : std::span<PerPollutant<double>>());
 }
 
-LayerChecks::Outcome Replay::CheckStep(const StepState& run) {
-  return checks_.Of(run, {block_->state, step_.Solution(), released_, block_->dt});
+LayerChecks::Outcome Replay::CheckStep(const StepState& run, double dt) {
+  return checks_.Of(run, {block_->state, step_.Solution(), released_, dt > 0 ? dt : block_->dt});
 }
 
 bool Replay::HasFastLayer(int pollutants) const {

@@ -55,17 +55,45 @@ class Replay {
  private:
   struct Block;
   struct Round;
+  // Keeps what the replay reads of the step asked for beside the step itself.
+  void Asked(const StepRequest& step);
   // A replayed step from t, and its parts (replay_step.cpp): its values by the rows of the
   // block in hand (a chain's: whether it turned as its system's last step did), its tests (false
   // where it is to be taken alone), and its commit.
-  std::optional<StepOutcome> TakeStep(const StepState& run, double t);
+  std::optional<StepOutcome> TakeStep(const StepState& run, const StepRequest& step);
   bool StepValues(const StepState& run, double t, const BlockRows*& rows,
                   PerPollutant<double>& in_time_emitted);
   bool SettleStep(const StepState& run, bool turned_as_before);
+  // (A composed step's are `pieces` pieces of the block's length; the step's length is the
+  // solution's.)
   StepOutcome CommitStep(const StepState& run, const BlockRows* rows, const StepRows& single,
-                         const PerPollutant<double>& in_time_emitted);
+                         const PerPollutant<double>& in_time_emitted, int pieces = 1);
   // The decaying inputs' part of a replayed step's commit: what they emit, and where they end.
   PerPollutant<double> CommitModes(const StepRows& single);
+
+  // Composed steps (replay_composed.cpp): a round whose steps are whole steps of the grid, each
+  // the pieces its switches cut, composed into one map.
+  //
+  // Whether the request is the whole grid step of the composed step in hand: its pieces lie
+  // where the round's do.
+  bool Composes(const StepRequest& step) const;
+  std::optional<StepOutcome> TakeComposed(const StepState& run, const StepRequest& step);
+  // Looks the sources of time alone up at each piece of the composed step from `step` and
+  // checks its inputs against the round's; what they emit, or nothing where they differ.
+  std::optional<PerPollutant<double>> ComposedInputs(const StepRequest& step);
+  // How many pieces of the chain's length a grid step is cut into where the chain's steps
+  // start a round on a point of the grid; 1 where a round of pieces is to be taken.
+  int PiecesOfGridStep() const;
+  // The round goes on piece by piece from the composed step in hand; and back to composed
+  // steps from a block's end where `step` is the first piece of a grid step they can take.
+  void ToPieces(const BuildingRecord& building);
+  bool ToComposed(const BuildingRecord& building, const StepRequest& step);
+  // The rows of a composed round of `pieces` from the round's pattern.
+  void ComposedRows(const BuildingRecord& building, int pieces);
+  // Whether the lanes whose air the end of composed step j shows past their layer's
+  // equilibrium may be left as they are piece by piece, as a round of the pieces would leave
+  // them (LayerChecks::PassesLeft).
+  bool PiecesLeavePasses(int j);
 
   bool GoesOnThroughSwitch(const StepState& run, const StepRequest& step);
   bool Lasting(const StepRequest& step, double dt) const;
@@ -73,13 +101,18 @@ class Replay {
   void Start(BuildingRecord& building, const StepSolution& solution, bool chained);
   void BeginBlockAt(const BlockRows& rows);
   void SetReleasedRows(const BlockRows& rows);
+  // Which row of a step of `rows` each releasing layer has, or -1 where it has none.
+  void ReleasedRowsOf(const BlockRows& rows, std::vector<int>& released_rows) const;
+  // The live states of `rows` (BlockRows::live) where the block's states stand.
+  void LiveStart(const BlockRows& rows, LaneVector& start) const;
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   bool BeginStretch(const BlockRows& rows, double t);
   void StretchInputsAt(double s);
   std::optional<PerPollutant<double>> InTimeAt(double t);
   void BlockValues(const BlockRows& rows, int j);
   void ChainValues(const StepRows& single, bool events);
-  LayerChecks::Outcome CheckStep(const StepState& run);
+  // The checks of the step just worked out, of length dt (the block's own by default).
+  LayerChecks::Outcome CheckStep(const StepState& run, double dt = 0);
   bool HasFastLayer(int pollutants) const;
   void SetModeStates();
   void StoreBlockStates(const StepState& run) const;
@@ -118,6 +151,14 @@ class Replay {
   std::vector<PerPollutant<double>> block_values_;  // the rows of a block's step
   std::vector<PerPollutant<double>> released_;      // each releasing layer's change in it
   double next_change_ = 0;  // the next change of an input, as the last step asked for said
+  // Of the last step asked for: whether it ended on a point of the grid, the length of the
+  // grid's step, and whether grid steps that switches cut come whole (StepRequest::switches).
+  struct Grid {
+    bool ends_on = true;
+    double step = 0;
+    bool comes_whole = false;
+  };
+  Grid grid_;
 };
 
 }  // namespace quarn

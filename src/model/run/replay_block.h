@@ -54,10 +54,19 @@ struct Replay::Block {
 // A round: its steps (with the turns at the start of each), its rows; and the rooms and the
 // releasing layers at the end of its last step, changes since the round's start.
 struct Replay::Round {
+  // The pieces of each step of the round (1, or the pieces a grid step is cut into), and the
+  // steps, piece after piece.
+  int pieces = 1;
   std::vector<StepCache::RoundStep> pattern;
   std::shared_ptr<const BlockRows> rows;
   std::vector<PerPollutant<double>> last_rooms;
   std::vector<PerPollutant<double>> last_released;
+  // Of a round of composed steps: the rows of its pieces one by one, from the same start (the
+  // live states they read), with the row of each releasing layer, for the lanes whose air a
+  // composed step's end shows past their layer's equilibrium.
+  std::shared_ptr<const BlockRows> piece_rows;
+  LaneVector piece_start;
+  std::vector<int> piece_released_rows;
 };
 
 }  // namespace quarn

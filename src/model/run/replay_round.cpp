@@ -71,7 +71,7 @@ void Replay::LeaveRound(const BuildingRecord& building) {
   const StateLayout& layout = terms_.layout;
   const int np = PollutantCount(building.Scenario);
   LaneVector& z = block.state;
-  for (int taken = 0; taken < block.steps; ++taken) {
+  for (int taken = 0; taken < block.steps * round.pieces; ++taken) {
     const StepCache::RoundStep& step = round.pattern[static_cast<std::size_t>(taken)];
     std::copy(step.inputs.begin(), step.inputs.end(), z.begin() + layout.InputIndex(0, 1));
     MoveStates(cache_.Rows(*step.system, layout, np, block.dt), np, z);
@@ -80,6 +80,7 @@ void Replay::LeaveRound(const BuildingRecord& building) {
   SetModeStates();
   block.round = false;
   round.rows.reset();
+  round.pieces = 1;
   BeginChain();
 }
 
@@ -89,13 +90,28 @@ void Replay::LogChainedStep(const BuildingRecord& building) {
   const auto inputs = std::span<const Lanes>(block.state)
                           .subspan(static_cast<std::size_t>(layout.InputIndex(0, 1)),
                                    static_cast<std::size_t>(layout.Inputs()));
+  const int np = PollutantCount(building.Scenario);
   const std::size_t period = log_.Log(block.system, inputs, chain_turns_);
-  if (period == 0 || HasFastLayer(PollutantCount(building.Scenario))) return;
+  if (period == 0 || HasFastLayer(np)) return;
   Round& round = *round_;
-  log_.Pattern(period, round.pattern);
-  round.rows =
-      cache_.Round(building, layout, PollutantCount(building.Scenario), block.dt, round.pattern);
-  SetReleasedRows(*round.rows);
+  round.pieces = PiecesOfGridStep();
+  // A composed step is checked at its end alone: a layer that could pass its equilibrium and
+  // come back within the grid step is left to the pieces.
+  if (round.pieces > 1 && checks_.HasFastLayer(block.state, grid_.step, np)) round.pieces = 1;
+  // A round of grid steps begins on a point of the grid; the chain goes on to the next.
+  if (round.pieces > 1 && !grid_.ends_on) {
+    round.pieces = 1;
+    return;
+  }
+  log_.Pattern(period, static_cast<std::size_t>(round.pieces), round.pattern);
+  // The pieces of a composed step are taken as they come, without turns.
+  if (round.pieces > 1 &&
+      std::any_of(round.pattern.begin(), round.pattern.end(),
+                  [](const StepCache::RoundStep& step) { return !step.turns.empty(); })) {
+    round.pieces = 1;
+    log_.Pattern(period, 1, round.pattern);
+  }
+  ComposedRows(building, round.pieces);
   block.round = true;
   block.chained = false;
   BeginBlockAt(*round.rows);

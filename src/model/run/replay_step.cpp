@@ -9,9 +9,11 @@
 
 namespace quarn {
 
-std::optional<StepOutcome> Replay::TakeStep(const StepState& run, double t) {
+std::optional<StepOutcome> Replay::TakeStep(const StepState& run, const StepRequest& request) {
   BuildingRecord& building = run.building;
   Block& block = *block_;
+  if (block.round && round_->pieces > 1) return TakeComposed(run, request);
+  const double t = request.start;
   const int np = PollutantCount(building.Scenario);
   const auto n = static_cast<std::size_t>(terms_.layout.rooms);
   const StepRows* single = &cache_.Rows(*block.system, terms_.layout, np, block.dt);
@@ -29,10 +31,15 @@ std::optional<StepOutcome> Replay::TakeStep(const StepState& run, double t) {
   PerPollutant<double> in_time_emitted{};
   if (block.round) {
     rows = round_->rows.get();
-    if (block.steps == rows->count) (void)NextBlock(building, *rows, t);
+    if (block.steps == rows->count) {
+      (void)NextBlock(building, *rows, t);
+      // A round that went on by pieces for a grid step its checks kept whole goes back to
+      // composed steps at a block's end.
+      if (ToComposed(building, request)) return TakeComposed(run, request);
+    }
     if (!RoundValues(run, t, in_time_emitted)) {
       LeaveRound(building);
-      return TakeStep(run, t);
+      return TakeStep(run, request);
     }
     single = &cache_.Rows(*block.system, terms_.layout, np, block.dt);
   } else if (block.in_time) {
@@ -120,16 +127,18 @@ bool Replay::SettleStep(const StepState& run, bool turned_as_before) {
 }
 
 StepOutcome Replay::CommitStep(const StepState& run, const BlockRows* rows, const StepRows& single,
-                               const PerPollutant<double>& in_time_emitted) {
+                               const PerPollutant<double>& in_time_emitted, int pieces) {
   BuildingRecord& building = run.building;
   Block& block = *block_;
   ScenarioRecord& s = building.Scenario;
   const int np = PollutantCount(s);
   const int n = terms_.layout.rooms;
   StepOutcome outcome;
-  outcome.taken = block.dt;
+  outcome.taken = step_.Solution().dt;
+  outcome.whole = pieces > 1;
+  // The constant inputs emit as much in each piece of a composed step.
   PerPollutant<double> emitted = block.emitted;
-  for (int p = 0; p < np; ++p) emitted[p] += in_time_emitted[p];
+  for (int p = 0; p < np; ++p) emitted[p] = emitted[p] * pieces + in_time_emitted[p];
   outcome.moved = step_.CommitRooms(run, block.showers_on, emitted);
   if (block.chained) {
     CommitChainedStates(building, emitted);
@@ -146,7 +155,11 @@ StepOutcome Replay::CommitStep(const StepState& run, const BlockRows* rows, cons
     }
     block.steps = j;
   }
-  const PerPollutant<double> modes = CommitModes(single);
+  PerPollutant<double> modes = CommitModes(single);
+  for (int piece = 1; piece < pieces; ++piece) {
+    const PerPollutant<double> more = CommitModes(single);
+    for (int p = 0; p < np; ++p) modes[p] += more[p];
+  }
   for (int p = 0; p < np; ++p)
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
   step_.AddEmitted(s, emitted, modes, run.arrays);

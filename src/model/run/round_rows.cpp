@@ -91,6 +91,7 @@ class RoundMaker {
     int pollutants;
     double dt;
     std::span<const StepCache::RoundStep> steps;
+    int pieces;  // of a step of the round: steps[j] is piece j % pieces of step j / pieces
   };
   RoundMaker(StepCache& cache, const Of& of, std::vector<Sum> sums, int per_step)
       : cache_(cache),
@@ -99,8 +100,8 @@ class RoundMaker {
         per_step_(per_step),
         one_(static_cast<std::size_t>(of.layout.Size())),
         // The states, then the column of the inputs.
-        laid_{LaneVector(static_cast<std::size_t>(static_cast<int>(of.steps.size()) * per_step) *
-                         (one_ + 1)),
+        laid_{LaneVector(of.steps.size() / static_cast<std::size_t>(of.pieces) *
+                         static_cast<std::size_t>(per_step) * (one_ + 1)),
               LaneVector(static_cast<std::size_t>(of.layout.Coupled()) * (one_ + 1)), one_ + 1} {}
 
   // Pollutant p's rows; `linear`: its rows of the states too (where it shares none).
@@ -163,30 +164,38 @@ void RoundMaker::Work(int p, bool linear) {
   const int n = layout.rooms;
   const int coupled = layout.Coupled();
   const std::size_t columns = laid_.columns;
+  const auto pieces = static_cast<std::size_t>(of_.pieces);
   m_ = SquareMatrix::Identity(size);
   SquareMatrix carried(size);
   c_.assign(one_, 0.0);
+  // The rooms' integrals over the step in hand, from the states at the round's start and from
+  // the inputs: the sum of its pieces'.
+  std::vector<std::vector<double>> of_start(static_cast<std::size_t>(n));
+  std::vector<double> of_inputs(static_cast<std::size_t>(n));
   for (std::size_t j = 0; j < of_.steps.size(); ++j) {
     const StepCache::RoundStep& step = of_.steps[j];
+    const std::size_t piece = j % pieces;
     // (Only the first pollutant of the same rates has them.)
     const StepMatrices& matrices = MatricesOf(step, step.system->same_as[p]);
-    // The inputs are set at the step's start: what they held before reaches nothing.
+    // The inputs are set at the piece's start: what they held before reaches nothing.
     for (int i = 0; i < layout.Inputs(); ++i) {
       c_[static_cast<std::size_t>(coupled + i)] = step.inputs[static_cast<std::size_t>(i)][p];
       if (linear)
         for (int col = 0; col < size; ++col) m_(coupled + i, col) = 0;
     }
-    Lanes* at = laid_.steps.data() + j * static_cast<std::size_t>(per_step_) * columns;
     for (int r = 0; r < n; ++r) {
-      // The integral over the step from the states at its start.
+      // The integral over the piece from the states at its start.
       const std::span<const double> row = matrices.integral.Row(r);
-      Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
-      out_row[one_][p] =
-          static_cast<float>(std::inner_product(row.begin(), row.end(), c_.begin(), 0.0));
+      const auto room = static_cast<std::size_t>(r);
+      const double from_inputs = std::inner_product(row.begin(), row.end(), c_.begin(), 0.0);
+      of_inputs[room] = piece == 0 ? from_inputs : of_inputs[room] + from_inputs;
       if (!linear) continue;
-      const std::vector<double> of_start = RowTimesMatrix(row, m_);
-      for (std::size_t col = 0; col < one_; ++col)
-        out_row[col][p] = static_cast<float>(of_start[col]);
+      std::vector<double> from_start = RowTimesMatrix(row, m_);
+      if (piece == 0) {
+        of_start[room] = std::move(from_start);
+      } else {
+        for (std::size_t col = 0; col < one_; ++col) of_start[room][col] += from_start[col];
+      }
     }
     std::vector<double> next(one_);
     for (int i = 0; i < size; ++i)
@@ -194,6 +203,17 @@ void RoundMaker::Work(int p, bool linear) {
           std::inner_product(c_.begin(), c_.end(), matrices.phi.Row(i).begin(), 0.0);
     c_ = std::move(next);
     if (linear) CarryRound(matrices.phi, layout, m_, carried);
+    if (piece + 1 < pieces) continue;
+    // The step's rows: its rooms' integrals, and what its sums come to at its end.
+    Lanes* at = laid_.steps.data() + j / pieces * static_cast<std::size_t>(per_step_) * columns;
+    for (int r = 0; r < n; ++r) {
+      Lanes* out_row = at + static_cast<std::size_t>(n + r) * columns;
+      const auto room = static_cast<std::size_t>(r);
+      out_row[one_][p] = static_cast<float>(of_inputs[room]);
+      if (!linear) continue;
+      for (std::size_t col = 0; col < one_; ++col)
+        out_row[col][p] = static_cast<float>(of_start[room][col]);
+    }
     for (std::size_t k = 0; k < sums_.size(); ++k)
       Put(at + BlockRows::SumRow(n, k) * columns, sums_[k], p, linear);
   }
@@ -205,9 +225,11 @@ void RoundMaker::Work(int p, bool linear) {
 
 std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building,
                                                   const StateLayout& layout, int pollutants,
-                                                  double dt, std::span<const RoundStep> steps) {
+                                                  double dt, std::span<const RoundStep> steps,
+                                                  int pieces) {
   const auto same = [&](const KeptRound& kept) {
-    if (!SameStep(kept.step, dt) || kept.steps.size() != steps.size()) return false;
+    if (!SameStep(kept.step, dt) || kept.pieces != pieces || kept.steps.size() != steps.size())
+      return false;
     for (std::size_t i = 0; i < steps.size(); ++i)
       if (kept.steps[i].system != steps[i].system ||
           std::memcmp(kept.steps[i].inputs.data(), steps[i].inputs.data(),
@@ -224,7 +246,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
   const int n = layout.rooms;
   std::vector<const System*> systems;
   for (const RoundStep& step : steps) systems.push_back(step.system.get());
-  out.count = static_cast<int>(steps.size());
+  out.count = static_cast<int>(steps.size()) / pieces;
   out.releasing = ReleasingOf(layout, pollutants, systems);
   out.per_step = 2 * n + 2 + static_cast<int>(out.releasing.size());
   // What each row of a step sums: a state, or the sinks or layers weighted (the states with
@@ -245,7 +267,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     for (int p = 0; p < kMaxPollutants; ++p)
       if (its[p] != from[p]) from[p] = p;
   }
-  RoundMaker maker(*this, {layout, pollutants, dt, steps}, std::move(sums), out.per_step);
+  RoundMaker maker(*this, {layout, pollutants, dt, steps, pieces}, std::move(sums), out.per_step);
   for (int p = 0; p < pollutants; ++p)
     if (from[p] == p) maker.Work(p, true);
   // The shared rows in one pass; what the inputs add is written over them.
@@ -256,7 +278,7 @@ std::shared_ptr<const BlockRows> StepCache::Round(const BuildingRecord& building
     if (from[p] != p) maker.Work(p, false);
   std::vector<bool> never_read(laid.columns, false);
   FinishRows(out, laid, never_read, from, pollutants);
-  rounds_.push_back({dt, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
+  rounds_.push_back({dt, pieces, std::vector<RoundStep>(steps.begin(), steps.end()), rows});
   return rows;
 }
 

@@ -75,6 +75,8 @@ class RunClock {
   float Time() const { return static_cast<float>(now_); }  // the time the work file shows
   float Step() const { return step_; }
   float StepSize() const { return step_size_; }
+  double GridStep() const { return grid_step_; }  // the length of a step of the grid in hand
+  double GridEnd() const { return GridPoint(grid_count_ + 1); }  // the grid's next point
 
   // The step grows by `factor`, to at most the longest step.
   void Grow(float factor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "model/records/records.h"
 #include "model/run/hvac.h"
 #include "model/run/mass_balance.h"
@@ -42,11 +44,23 @@ struct StepRequest {
   // block of steps is begun only where it would run long enough to pay for its rows, and no
   // stretch runs past it.
   double next_change = 0;
+  // Where the step is the first piece of a grid step that switches of sources cut: the whole
+  // grid step's length (0 otherwise); and where nothing else changes within it (no other
+  // input, no occupant's move, and the run goes on past it), the switches that end its pieces,
+  // which the replay may take as one composed step (none otherwise).
+  double whole_length = 0;
+  std::span<const double> switches;
+  // Whether the step ends on a point of the grid (where a composed step may begin), and the
+  // length of a step of the grid in hand.
+  bool ends_on_grid = true;
+  double grid_length = 0;
 };
 
 struct StepOutcome {
   StepStatus status = StepStatus::Ok;
   double taken = 0;  // the length of the step actually taken
+  // It was the whole grid step the request offered (whole_length), its pieces composed.
+  bool whole = false;
   // The pollutants whose HVAC filter reached its capacity at the step's end.
   PerPollutant<bool> filled{};
   // Some room's concentration moved by more than kRecordChange: the output rule asks for a

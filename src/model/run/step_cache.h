@@ -143,10 +143,12 @@ class StepCache {
     std::vector<Lanes> inputs;
     std::vector<int> turns;
   };
-  // The rows of the round of `steps`, each of dt, worked out where not kept.
+  // The rows of the round of `steps`, each of dt, worked out where not kept; where `pieces` is
+  // above 1, each step of the round is that many of `steps` one after another, composed (the
+  // pieces of a step of the grid that switches cut).
   std::shared_ptr<const BlockRows> Round(const BuildingRecord& building, const StateLayout& layout,
                                          int pollutants, double dt,
-                                         std::span<const RoundStep> steps);
+                                         std::span<const RoundStep> steps, int pieces);
   std::size_t Size() const { return systems_.size(); }
   // The step matrices of dt of the system that followed `system` last time, where they were
   // worked out: what the run will most likely read next, when the system changes.
@@ -205,6 +207,7 @@ class StepCache {
 
   struct KeptRound {
     double step = 0;
+    int pieces = 1;
     std::vector<RoundStep> steps;
     std::shared_ptr<const BlockRows> rows;
   };

@@ -209,8 +209,7 @@ double StepSources::HeldStepLimit(double t0, double limit, int r, int k, const R
     after[r][p] += static_cast<float>(start_rate[p] * probe * conc_per_mass_[p] /
                                       building_.RoomList[r].Volume);
   }
-  const EmissionStep second{static_cast<float>(t0 + probe), probe_length, after,
-                            &conc_per_mass_};
+  const EmissionStep second{static_cast<float>(t0 + probe), probe_length, after, &conc_per_mass_};
   for (int p = 0; p < pollutants_; ++p) {
     const double rate_after = HeldEmission(s, source, moved, r, p, second);
     if (!(start_rate[p] > 0)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace quarn {
 
@@ -80,8 +81,11 @@ std::size_t ChainLog::Log(const std::shared_ptr<StepCache::System>& system,
   return 0;
 }
 
-void ChainLog::Pattern(std::size_t period, std::vector<StepCache::RoundStep>& steps) const {
-  const std::size_t count = period * ((kBlockSteps + period - 1) / period);
+void ChainLog::Pattern(std::size_t period, std::size_t pieces,
+                       std::vector<StepCache::RoundStep>& steps) const {
+  const std::size_t whole = std::lcm(period, pieces);
+  const std::size_t runs = whole / pieces;
+  const std::size_t count = whole * ((kBlockSteps + runs - 1) / runs);
   steps.clear();
   for (std::size_t i = 0; i < count; ++i) steps.push_back(At(period, i));
 }

@@ -51,9 +51,10 @@ class ChainLog {
   // are met again whenever it comes back); 0 otherwise.
   std::size_t Log(const std::shared_ptr<StepCache::System>& system, std::span<const Lanes> inputs,
                   std::span<const int> turns);
-  // The steps of whole periods of `period`, as many as make up a block of steps at least,
-  // that the chain's next steps repeat.
-  void Pattern(std::size_t period, std::vector<StepCache::RoundStep>& steps) const;
+  // The steps that the chain's next steps repeat, over whole periods of `period` and whole
+  // runs of `pieces` steps, as many runs as make up a block of steps at least.
+  void Pattern(std::size_t period, std::size_t pieces,
+               std::vector<StepCache::RoundStep>& steps) const;
 
  private:
   static constexpr std::size_t kLogged = 2 * kLongestRound;

@@ -353,7 +353,7 @@ TEST_F(RandomBuildingsTest, ALayerTurnsWhereTheAirPassesItsEquilibrium) {
 // leave as it is. With layers of a small C0 the air also passes some and stays past: those
 // turn, as in a chain.
 TEST_F(RandomBuildingsTest, ALayerTheAirPassesAtASwitchFollowsTheContinuousMassBalance) {
-  const auto cycling = [](float hours, float c0) {
+  const auto cycling = [](float hours, float c0, float on = 0.05F) {
     Case c;
     c.building = LargestScenario(hours / 8760);
     ScenarioRecord& s = c.building.Scenario;
@@ -361,14 +361,17 @@ TEST_F(RandomBuildingsTest, ALayerTheAirPassesAtASwitchFollowsTheContinuousMassB
     if (c0 > 0)
       for (int r = 1; r <= c.building.NumRooms; ++r) s.Sources[r][3].Params[0][0] = c0;
     SourceRecord& source = s.Sources[1][2];
-    source.TimeOn[1] = 0.05F;
-    source.TimeOff[1] = 0.1F;
+    source.TimeOn[1] = on;
+    source.TimeOff[1] = 2 * on;
     source.CycleRepeats = "O";
     c.switches = testing::SwitchesOf(c.building, hours);
     return c;
   };
   ExpectWithin(cycling(150, 0), 0.1F, "passed and back", 1e-5, 1e-6);
   ExpectWithin(cycling(48, 1), 0.1F, "passed and left behind", 2e-5, 1e-6);
+  // Switched several times a step, the grid steps go on composed of their pieces.
+  ExpectWithin(cycling(48, 0, 0.01F), 0.1F, "composed of ten pieces", 1e-5, 1e-6);
+  ExpectWithin(cycling(48, 1, 0.025F), 0.1F, "composed of four pieces", 2e-5, 1e-6);
 }
 
 }  // namespace

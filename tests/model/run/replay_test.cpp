@@ -48,6 +48,7 @@ struct Apart {
   double record = 0;
   double total = 0;
   std::size_t unmatched = 0;
+  std::size_t replayed_alone = 0;  // of those, in the replayed run
   std::size_t same_bits = 0;
   std::size_t compared = 0;
 };
@@ -102,6 +103,7 @@ class ReplayTest : public ::testing::Test {
       const auto match = other.find(time);
       if (match == other.end()) {
         ++apart.unmatched;
+        ++apart.replayed_alone;
         continue;
       }
       ++apart.compared;
@@ -190,11 +192,13 @@ TEST_F(ReplayTest, RandomBuildingsGiveTheRecordsOfStepsTakenAlone) {
       usual.unmatched + worst.unmatched);
 }
 
-// The largest building with a source switched on and off: every 0.05 h the steps go on in
-// rounds of two, every 2 h in chains (a period too long for a round, a stretch of constant
-// inputs too short for a block); the layers the switches swing about turn within them.
+// The largest building with a source switched on and off: every 0.01, 0.025 and 0.05 h the
+// grid steps go on composed of their pieces, every 2 h in chains (a period too long for a
+// round, a stretch of constant inputs too short for a block); the layers the switches swing
+// about turn within them. A composed step's record lies at its end, where the pieces' records
+// within it are not.
 TEST_F(ReplayTest, RoundsAndChainsOfTheLargestBuildingGiveTheRecordsOfStepsTakenAlone) {
-  for (const float on : {0.05F, 1.0F}) {
+  for (const float on : {0.01F, 0.025F, 0.05F, 1.0F}) {
     BuildingRecord b = LargestScenario(4.0F / 365);
     SourceRecord& source = b.Scenario.Sources[1][2];
     source.TimeOn[1] = on;
@@ -204,7 +208,7 @@ TEST_F(ReplayTest, RoundsAndChainsOfTheLargestBuildingGiveTheRecordsOfStepsTaken
     const Apart apart = Compare(b);
     EXPECT_LT(apart.record, 1e-6);
     EXPECT_LT(apart.total, 1e-6);
-    EXPECT_EQ(apart.unmatched, 0U);
+    EXPECT_EQ(apart.replayed_alone, 0U);
   }
 }
 
