@@ -70,6 +70,9 @@ class Replay {
                          const PerPollutant<double>& in_time_emitted, int pieces = 1);
   // The decaying inputs' part of a replayed step's commit: what they emit, and where they end.
   PerPollutant<double> CommitModes(const StepRows& single);
+  // The same with each mode's decay over the step and its integral per unit at the start.
+  PerPollutant<double> CommitModes(std::span<const PerPollutant<double>> decay,
+                                   std::span<const PerPollutant<double>> over_step);
 
   // Composed steps (replay_composed.cpp): a round whose steps are whole steps of the grid, each
   // the pieces its switches cut, composed into one map.

@@ -67,6 +67,10 @@ struct Replay::Round {
   std::shared_ptr<const BlockRows> piece_rows;
   LaneVector piece_start;
   std::vector<int> piece_released_rows;
+  // Each decaying input's decay over a composed step, and its integral over it per unit at its
+  // start: d^n and (1 + d + ... + d^(n-1)) times a piece's, for n pieces that decay by d.
+  std::vector<PerPollutant<double>> mode_decay;
+  std::vector<PerPollutant<double>> mode_integral;
 };
 
 }  // namespace quarn

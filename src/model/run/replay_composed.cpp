@@ -172,6 +172,18 @@ void Replay::ComposedRows(const BuildingRecord& building, int pieces) {
   }
   round.piece_rows = cache_.Round(building, terms_.layout, np, dt, round.pattern, 1);
   ReleasedRowsOf(*round.piece_rows, round.piece_released_rows);
+  const StepRows& single = cache_.Rows(*block_->system, terms_.layout, np, dt);
+  const std::size_t modes = single.mode_decay.size();
+  round.mode_decay.assign(modes, PerPollutant<double>{});
+  round.mode_integral.assign(modes, PerPollutant<double>{});
+  for (std::size_t m = 0; m < modes; ++m)
+    for (int p = 0; p < kMaxPollutants; ++p) {
+      double decay = 1;
+      double sum = 0;
+      for (int piece = 0; piece < pieces; ++piece, decay *= single.mode_decay[m][p]) sum += decay;
+      round.mode_decay[m][p] = decay;
+      round.mode_integral[m][p] = single.mode_integral[m][p] * sum;
+    }
 }
 
 bool Replay::PiecesLeavePasses(int j) {

@@ -155,11 +155,9 @@ StepOutcome Replay::CommitStep(const StepState& run, const BlockRows* rows, cons
     }
     block.steps = j;
   }
-  PerPollutant<double> modes = CommitModes(single);
-  for (int piece = 1; piece < pieces; ++piece) {
-    const PerPollutant<double> more = CommitModes(single);
-    for (int p = 0; p < np; ++p) modes[p] += more[p];
-  }
+  // A composed step's decaying inputs decay and give over its pieces at once.
+  const PerPollutant<double> modes =
+      pieces > 1 ? CommitModes(round_->mode_decay, round_->mode_integral) : CommitModes(single);
   for (int p = 0; p < np; ++p)
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
   step_.AddEmitted(s, emitted, modes, run.arrays);
@@ -171,15 +169,20 @@ StepOutcome Replay::CommitStep(const StepState& run, const BlockRows* rows, cons
 // What the decaying inputs emit over the step, as SingleStep::Commit sums it, and where they
 // end.
 PerPollutant<double> Replay::CommitModes(const StepRows& single) {
+  return CommitModes(single.mode_decay, single.mode_integral);
+}
+
+PerPollutant<double> Replay::CommitModes(std::span<const PerPollutant<double>> decay,
+                                         std::span<const PerPollutant<double>> over_step) {
   Block& block = *block_;
   std::array<Wide, kMaxPollutants / 2> from_modes{};
   for (std::size_t m = 0; m < terms_.layout.modes.size(); ++m) {
     for (int pair = 0; pair < kMaxPollutants / 2; ++pair) {
       const Wide held = LoadWide(block.modes[m], pair);
-      const Wide integral = LoadWide(single.mode_integral[m], pair) * held;
+      const Wide integral = LoadWide(over_step[m], pair) * held;
       from_modes[static_cast<std::size_t>(pair)] +=
           ModeMass(integral, terms_.mode_volumes[m], terms_.mass_divisor, pair);
-      StoreWide(block.modes[m], pair, held * LoadWide(single.mode_decay[m], pair));
+      StoreWide(block.modes[m], pair, held * LoadWide(decay[m], pair));
     }
   }
   if (block.chained) SetModeStates();
