@@ -249,6 +249,20 @@ bool Replay::BeginStretch(const BlockRows& rows, double t) {
   return true;
 }
 
+bool Replay::ToStretch(const BuildingRecord& building, double t) {
+  Block& block = *block_;
+  const int np = PollutantCount(building.Scenario);
+  if (HasFastLayer(np)) return false;
+  const BlockRows& rows = cache_.Block(*block.system, building, terms_.layout, np, block.dt);
+  SetReleasedRows(rows);
+  checks_.SetSigns();
+  block.chained = false;
+  // (The chain's states are where its last step left them: the stretch begins there.)
+  if (BeginStretch(rows, t)) return true;
+  block.chained = true;
+  return false;
+}
+
 void Replay::StretchInputsAt(double s) {
   Block& block = *block_;
   const StateLayout& layout = terms_.layout;

@@ -110,6 +110,9 @@ class Replay {
   void LiveStart(const BlockRows& rows, LaneVector& start) const;
   bool NextBlock(const BuildingRecord& building, const BlockRows& rows, double t);
   bool BeginStretch(const BlockRows& rows, double t);
+  // A chain goes on as a stretch from t, where a stretch's cubics follow the rates of time
+  // alone; false, the chain as it was, otherwise.
+  bool ToStretch(const BuildingRecord& building, double t);
   void StretchInputsAt(double s);
   std::optional<PerPollutant<double>> InTimeAt(double t);
   void BlockValues(const BlockRows& rows, int j);

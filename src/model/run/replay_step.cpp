@@ -43,6 +43,12 @@ std::optional<StepOutcome> Replay::TakeStep(const StepState& run, const StepRequ
     }
     single = &cache_.Rows(*block.system, terms_.layout, np, block.dt);
   } else if (block.in_time) {
+    // A chain of grid steps whose rates of time alone are fitted step by step goes back to
+    // stretches where the inputs last and a cubic follows them over a stretch again (a young
+    // source's rate, too steep to follow at first, flattens as it ages).
+    if (block.chained && request.regular && block.chained_steps > 0 &&
+        block.chained_steps % kBlockSteps == 0 && Lasting(request, block.dt))
+      (void)ToStretch(building, t);
     if (block.chained) {
       const std::optional<PerPollutant<double>> given = InTimeAt(t);
       if (!given) return std::nullopt;
@@ -75,8 +81,8 @@ bool Replay::StepValues(const StepState& run, double t, const BlockRows*& rows,
     // A chained block lasts until the inputs change, often to a system met before: its rows
     // are brought into the cache a share at a time while this one runs, so that the step
     // that begins it does not wait for them.
+    const int share = block.chained_steps++ % kPrefetchShares;
     if (const StepRows* next = cache_.SuccessorRows(*block.system, block.dt)) {
-      const int share = block.chained_steps++ % kPrefetchShares;
       PrefetchShare(next->ends, share);
       PrefetchShare(next->integrals, share);
     }
