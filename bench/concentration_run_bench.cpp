@@ -342,6 +342,42 @@ void BM_OpenDoorHouseOneYear(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDoorHouseOneYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A year of one room at 0.1 h: little physics, and some sixty small blocks of records handed
+// to the writing thread. What the user waits for beyond the work done is time spent handing
+// blocks over, not computing; the wall clock must stay within 1.3 times the processor time of
+// every thread. The median of five runs, as another process may take a core from any one.
+void BM_OneRoomYearWallAgainstProcessor(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / "quarn-bench-one-room";
+  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder);
+  constexpr int kRuns = 5;
+  constexpr double kTarget = 1.3;
+  for (auto _ : state) {
+    std::vector<Seconds> runs;
+    long records = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      BuildingRecord b = quarn::bench::OneRoomYear();
+      CountingObserver observer;
+      const std::optional<Seconds> timed = TimedRun(b, settings, observer, state);
+      if (!timed) return;
+      runs.push_back(*timed);
+      records = b.Scenario.NumOutputRecords;
+    }
+    const auto ratio = [](const Seconds& s) { return s.wall / s.processor; };
+    std::sort(runs.begin(), runs.end(),
+              [&](const Seconds& a, const Seconds& b) { return ratio(a) < ratio(b); });
+    const Seconds& median = runs[kRuns / 2];
+    state.counters["wall_s"] = median.wall;
+    state.counters["processor_s"] = median.processor;
+    state.counters["wall_over_processor_median"] = ratio(median);
+    std::cout << "a year of one room (" << records << " records), wall clock against the "
+              << "processor time of every thread in " << kRuns << " runs:";
+    for (const Seconds& s : runs) std::cout << " " << s.wall << " s / " << s.processor << " s;";
+    std::cout << " median " << ratio(median) << " times (target " << kTarget << ")\n";
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_OneRoomYearWallAgainstProcessor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace quarn::bench {

@@ -11,7 +11,6 @@
 #include "bench_app.h"
 #include "common/largest_scenario.h"
 #include "common/scripted_prompt.h"
-#include "common/steady_scenario.h"
 #include "model/records/program_state.h"
 #include "model/run/concentration_run.h"
 #include "ui/results/run_graph.h"
@@ -26,34 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using quarn::bench::Stopwatch;
-
-// One room of 50 m³ aired at 25 m³/h with a 10 mg/h source: it settles at 0.4 mg/m³.
-quarn::BuildingRecord OneRoomYear() {
-  quarn::BuildingRecord b;
-  b.NumRooms = 1;
-  b.MasterFile = "Year";
-  b.RoomList[1].Name = "Room";
-  b.RoomList[1].Volume = 50;
-  quarn::ScenarioRecord& s = b.Scenario;
-  s.NumPollutants = 1;
-  s.Pollutants[0].Name = "CO";
-  s.Pollutants[0].MolWt = 28;
-  quarn::MakeSteadyInMilligrams(s);
-  s.BuildingPenetration[0] = 1;
-  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 25;
-  s.StepSize = 0.1F;
-  s.YearsSimulated = 1;
-  s.NumSources[1] = 1;
-  quarn::SourceRecord& src = s.Sources[1][1];
-  src.Model = 6;  // constant
-  src.Params[0][0] = 10;
-  src.Size = 1;
-  src.NumCycles = 1;
-  src.TimeOn[1] = 0;
-  src.TimeOff[1] = 1e6F;
-  src.CycleRepeats = "N";
-  return b;
-}
 
 // The quickest of several timings, in processor time (of every thread: the run writes its
 // work file on one of its own) and wall time.
@@ -136,7 +107,7 @@ void BM_YearRunWithProgressWindow(benchmark::State& state) {
   const fs::path folder = fs::temp_directory_path() / "quarn-bench-progress";
   fs::create_directories(folder);
   constexpr int kRepeats = 5;
-  const quarn::BuildingRecord building = OneRoomYear();
+  const quarn::BuildingRecord building = quarn::bench::OneRoomYear();
   for (auto _ : state) {
     Sitting best;
     if (!Compare(building, folder, kRepeats, best)) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/largest_scenario.h"
+#include "common/steady_scenario.h"
 #include "model/records/prompt.h"
 #include "model/records/records.h"
 #include "model/run/concentration_run.h"
@@ -154,6 +155,34 @@ inline RunSettings BenchRunSettings(const std::filesystem::path& folder) {
   settings.step_adjust_factor = 1;  // no step growth
   settings.max_concentration = 100;
   return settings;
+}
+
+// One room of 50 m³ aired at 25 m³/h with a 10 mg/h source: it settles at 0.4 mg/m³.
+inline BuildingRecord OneRoomYear() {
+  BuildingRecord b;
+  b.NumRooms = 1;
+  b.MasterFile = "Year";
+  b.RoomList[1].Name = "Room";
+  b.RoomList[1].Volume = 50;
+  ScenarioRecord& s = b.Scenario;
+  s.NumPollutants = 1;
+  s.Pollutants[0].Name = "CO";
+  s.Pollutants[0].MolWt = 28;
+  MakeSteadyInMilligrams(s);
+  s.BuildingPenetration[0] = 1;
+  s.NaturalFromOutdoors[1] = s.NaturalToOutdoors[1] = 25;
+  s.StepSize = 0.1F;
+  s.YearsSimulated = 1;
+  s.NumSources[1] = 1;
+  SourceRecord& src = s.Sources[1][1];
+  src.Model = 6;  // constant
+  src.Params[0][0] = 10;
+  src.Size = 1;
+  src.NumCycles = 1;
+  src.TimeOn[1] = 0;
+  src.TimeOff[1] = 1e6F;
+  src.CycleRepeats = "N";
+  return b;
 }
 
 // The largest scenario run for a year, with three occupants who move between rooms over
