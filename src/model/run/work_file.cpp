@@ -101,15 +101,60 @@ bool IntegralsFileReader::Next(float& time, std::vector<float>& integrals) {
 }
 
 WorkFileWriter::~WorkFileWriter() {
-  Wait();
+  Stop();
 }
 
 void WorkFileWriter::Wait() {
-  if (writer_.joinable()) writer_.join();
+  std::unique_lock lock(handing_);
+  block_written_.wait(lock, [this] { return !handed_; });
+}
+
+void WorkFileWriter::Stop() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(handing_);
+    stopping_ = true;
+  }
+  block_handed_.notify_one();
+  writer_.join();
+  stopping_ = false;
+}
+
+void WorkFileWriter::WriteHandedBlocks() {
+  std::unique_lock lock(handing_);
+  for (;;) {
+    block_handed_.wait(lock, [this] { return handed_ || stopping_; });
+    // A block handed over before the word to stop is written first.
+    if (!handed_) return;
+    const char separator = handed_separator_;
+    lock.unlock();
+    WriteBlock(*writing_, separator);
+    lock.lock();
+    handed_ = false;
+    block_written_.notify_one();
+  }
+}
+
+bool WorkFileWriter::HandOver(char separator) {
+  if (!writer_.joinable()) {
+    try {
+      writer_ = std::thread([this] { WriteHandedBlocks(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  {
+    const std::lock_guard lock(handing_);
+    handed_separator_ = separator;
+    handed_ = true;
+  }
+  block_handed_.notify_one();
+  return true;
 }
 
 bool WorkFileWriter::Create(const std::string& path, std::string* reason) {
-  Wait();
+  // The thread belongs to the file it wrote.
+  Stop();
   ForgetParsedWorkFile(path);
   path_ = path;
   integrals_path_ = IntegralsFileOf(path);
@@ -185,17 +230,14 @@ bool WorkFileWriter::WriteResultsBlock(ResultsBuffer& buffer, char separator) {
   if (!writing_ || writing_->Width() != buffer.Width())
     writing_ = std::make_unique<ResultsBuffer>(buffer.Width());
   std::swap(*writing_, buffer);
-  try {
-    writer_ = std::thread([this, separator] { WriteBlock(*writing_, separator); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the block is written here, as the run waits.
-    WriteBlock(*writing_, separator);
-  }
+  // No thread to be had: the block is written here, as the run waits.
+  if (!HandOver(separator)) WriteBlock(*writing_, separator);
   return true;
 }
 
 bool WorkFileWriter::Finish() {
-  Wait();
+  // The last block handed over is written before the thread ends.
+  Stop();
   text_.clear();
   AppendWorkFileEnd(text_);
   const bool open = out_.IsOpen();

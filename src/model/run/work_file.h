@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,7 +112,9 @@ class IntegralsFileReader {
 // fails still ends it with the records it held and the end line, so that what was computed
 // can be read. A block is formatted and written on a thread of its own while the run goes on
 // computing the next one: the text of a year's records takes about as long as the run's
-// physics, and the user waits for the longer of the two instead of their sum.
+// physics, and the user waits for the longer of the two instead of their sum. The thread is
+// started at the first block and kept until Finish: one started for every block cost a small
+// building's year more waiting than its physics.
 class WorkFileWriter {
  public:
   WorkFileWriter() = default;
@@ -138,6 +142,13 @@ class WorkFileWriter {
  private:
   // Waits for the block being written.
   void Wait();
+  // Hands the block in writing_ to the writing thread, starting it if none runs; false when
+  // no thread can be had.
+  bool HandOver(char separator);
+  // What the writing thread does until it is told to stop: each block it is handed, in turn.
+  void WriteHandedBlocks();
+  // Tells the writing thread to stop once the block handed to it is written, and joins it.
+  void Stop();
   // Formats and writes `block`, then empties it: on the writing thread.
   void WriteBlock(ResultsBuffer& block, char separator);
   // Writes to the work file or the integrals file, at `path`.
@@ -161,6 +172,15 @@ class WorkFileWriter {
   // back meanwhile.
   std::unique_ptr<ResultsBuffer> writing_;
   std::thread writer_;
+  // What passes between the run and the writing thread, under handing_: a block handed over
+  // (with its separator) until it is written, and the word to stop. Whatever else the thread
+  // touches the run reads only after Wait has seen the block written.
+  std::mutex handing_;
+  std::condition_variable block_handed_;
+  std::condition_variable block_written_;
+  bool handed_ = false;
+  bool stopping_ = false;
+  char handed_separator_ = ',';
 };
 
 }  // namespace quarn

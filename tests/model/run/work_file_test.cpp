@@ -105,6 +105,26 @@ TEST(WorkFileTest, FullBuffersAreBlocksInOrderThenOnlyTheEndLine) {
   fs::remove(path);
 }
 
+// A run dropped without Finish still has every block it handed over written, in order, before
+// the writer and its thread are gone.
+TEST(WorkFileTest, BlocksHandedToAnUnfinishedWriterAreWrittenInOrder) {
+  const fs::path path = fs::temp_directory_path() / "quarn-unfinished-work-file-test.TMP";
+  {
+    WorkFileWriter writer;
+    ASSERT_TRUE(writer.Create(path.string(), nullptr));
+    ResultsBuffer buffer(1);
+    for (int block = 0; block < 3; ++block) {
+      buffer.Add(static_cast<float>(block))[0] = 1;
+      ASSERT_TRUE(writer.WriteResultsBlock(buffer, ','));
+    }
+  }
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_EQ(text.str(), " 0 , 1 \r\n 1 , 1 \r\n 2 , 1 \r\n");
+  fs::remove(path);
+  fs::remove(IntegralsFileOf(path.string()));
+}
+
 // A block of the largest building's records takes several pieces of the writing: every line
 // and every record's integrals reach the files whole, in order.
 TEST(WorkFileTest, WideRecordsReachBothFilesWhole) {
