@@ -102,6 +102,19 @@ inline void ReadChildLines(const std::filesystem::path& file, CallgrindCount& co
   }
 }
 
+// The last line of valgrind's log that says anything: why the count failed, kept in the message
+// since the folder that holds the log goes with the row.
+inline std::string LastLogLine(const std::filesystem::path& log) {
+  std::ifstream in(log);
+  std::string line;
+  std::string last;
+  while (std::getline(in, line)) {
+    const std::size_t text = line.find_first_not_of("=0123456789 ");
+    if (text != std::string::npos) last = line.substr(text);
+  }
+  return last;
+}
+
 // This executable run under callgrind with kCountInstructions, its files in `folder` (made
 // empty first).
 inline CallgrindCount CountUnderCallgrind(const std::filesystem::path& folder) {
@@ -141,7 +154,8 @@ inline CallgrindCount CountUnderCallgrind(const std::filesystem::path& folder) {
   }
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    count.failure = "the count under callgrind failed (" + (folder / "valgrind.log").string() + ")";
+    count.failure =
+        "the count under callgrind failed (" + LastLogLine(folder / "valgrind.log") + ")";
     return count;
   }
   ReadChildLines(out, count);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "callgrind_count.h"
 #include "common/largest_scenario.h"
 #include "common/steady_scenario.h"
@@ -83,14 +84,12 @@ std::string InstructionsAgainst(double run, double floor) {
 
 // The instructions of the run against its floor, counted by callgrind over a month.
 std::string CountedByCallgrind(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-callgrind";
-  const quarn::bench::CallgrindCount count = quarn::bench::CountUnderCallgrind(folder);
+  const quarn::bench::RowFolder folder("callgrind");
+  const quarn::bench::CallgrindCount count = quarn::bench::CountUnderCallgrind(folder.Path());
   const auto& v = count.values;
   if (!count.failure.empty() || !v.contains("run") || !v.contains("floor") || v.at("floor") <= 0)
     return "instructions not counted: no perf events, and " +
            (count.failure.empty() ? "callgrind wrote no count" : count.failure);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   state.counters["run_over_floor_instructions"] = v.at("run") / v.at("floor");
   std::ostringstream text;
   text << InstructionsAgainst(v.at("run"), v.at("floor")) << ", counted by callgrind over a month"
@@ -100,8 +99,8 @@ std::string CountedByCallgrind(benchmark::State& state) {
 }
 
 void BM_ConcentrationRunOneYear(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench";
-  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder);
+  const quarn::bench::RowFolder folder("year");
+  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder.Path());
   quarn::bench::InstructionCounter counter;
   for (auto _ : state) {
     // Runs and floors side by side: the ratio of each pair holds when the machine's speed
@@ -128,7 +127,7 @@ void BM_ConcentrationRunOneYear(benchmark::State& state) {
       records = b.Scenario.NumOutputRecords;
       steps = observer.steps;
       counter.Start();
-      floor = TextFloor((folder / "floor.TMP").string(), records, width);
+      floor = TextFloor((folder.Path() / "floor.TMP").string(), records, width);
       floor_instructions = counter.Stop();
       ratios.push_back(run.wall / floor.wall);
       processor_ratios.push_back(run.processor / floor.processor);
@@ -156,7 +155,6 @@ void BM_ConcentrationRunOneYear(benchmark::State& state) {
       std::cout << CountedByCallgrind(state);
     std::cout << "\n";
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_ConcentrationRunOneYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -188,13 +186,13 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
 // it, alternately, the same year keeping one system, as the run did before it kept them: the
 // kept systems must save most of the time and change no bit of the work file.
 void BM_HourlyFlowsOneYear(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-hourly";
-  const quarn::RunSettings kept = quarn::bench::BenchRunSettings(folder / "kept");
-  quarn::RunSettings one = quarn::bench::BenchRunSettings(folder / "one");
+  const quarn::bench::RowFolder folder("hourly");
+  const quarn::RunSettings kept = quarn::bench::BenchRunSettings(folder.Path() / "kept");
+  quarn::RunSettings one = quarn::bench::BenchRunSettings(folder.Path() / "one");
   one.systems_kept = 1;
   // The run makes its own folder, but not the one above it.
-  fs::create_directories(folder / "kept");
-  fs::create_directories(folder / "one");
+  fs::create_directories(folder.Path() / "kept");
+  fs::create_directories(folder.Path() / "one");
   constexpr double kTarget = 0.4;
   for (auto _ : state) {
     std::vector<double> with_kept;
@@ -233,7 +231,6 @@ void BM_HourlyFlowsOneYear(benchmark::State& state) {
               << " (median " << median << ", target " << kTarget << "); work files "
               << (same ? "the same byte for byte" : "DIFFER") << " (target the same)\n";
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_HourlyFlowsOneYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -323,8 +320,8 @@ BuildingRecord OpenDoorHouse() {
 }
 
 void BM_OpenDoorHouseOneYear(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-doors";
-  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder);
+  const quarn::bench::RowFolder folder("doors");
+  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder.Path());
   for (auto _ : state) {
     BuildingRecord b = OpenDoorHouse();
     CountingObserver observer;
@@ -338,7 +335,6 @@ void BM_OpenDoorHouseOneYear(benchmark::State& state) {
               << " us per simulated hour, " << observer.steps << " steps, "
               << b.Scenario.NumOutputRecords << " records\n";
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_OpenDoorHouseOneYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -347,8 +343,8 @@ BENCHMARK(BM_OpenDoorHouseOneYear)->Iterations(1)->Unit(benchmark::kMillisecond)
 // blocks over, not computing; the wall clock must stay within 1.3 times the processor time of
 // every thread. The median of five runs, as another process may take a core from any one.
 void BM_OneRoomYearWallAgainstProcessor(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-one-room";
-  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder);
+  const quarn::bench::RowFolder folder("one-room");
+  const quarn::RunSettings settings = quarn::bench::BenchRunSettings(folder.Path());
   constexpr int kRuns = 5;
   constexpr double kTarget = 1.3;
   for (auto _ : state) {
@@ -374,7 +370,6 @@ void BM_OneRoomYearWallAgainstProcessor(benchmark::State& state) {
     for (const Seconds& s : runs) std::cout << " " << s.wall << " s / " << s.processor << " s;";
     std::cout << " median " << ratio(median) << " times (target " << kTarget << ")\n";
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_OneRoomYearWallAgainstProcessor)->Iterations(1)->Unit(benchmark::kMillisecond);
 

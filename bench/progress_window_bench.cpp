@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "bench_app.h"
+#include "bench_folder.h"
 #include "common/largest_scenario.h"
 #include "common/scripted_prompt.h"
 #include "model/records/program_state.h"
@@ -104,19 +105,17 @@ bool Compare(const quarn::BuildingRecord& building, const fs::path& folder, int 
 
 void BM_YearRunWithProgressWindow(benchmark::State& state) {
   quarn::bench::App();
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-progress";
-  fs::create_directories(folder);
+  const quarn::bench::RowFolder folder("progress");
   constexpr int kRepeats = 5;
   const quarn::BuildingRecord building = quarn::bench::OneRoomYear();
   for (auto _ : state) {
     Sitting best;
-    if (!Compare(building, folder, kRepeats, best)) {
+    if (!Compare(building, folder.Path(), kRepeats, best)) {
       state.SkipWithError("the year's run did not complete");
       break;
     }
     Report(state, "year of one room", kRepeats, best);
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_YearRunWithProgressWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -124,13 +123,12 @@ BENCHMARK(BM_YearRunWithProgressWindow)->Iterations(1)->Unit(benchmark::kMillise
 // times; and Stop pressed while it goes on, timed from the click to the end of the run.
 void BM_LargestYearWithProgressWindow(benchmark::State& state) {
   quarn::bench::App();
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-progress-largest";
-  fs::create_directories(folder);
+  const quarn::bench::RowFolder folder("progress-largest");
   constexpr int kRepeats = 2;
   const quarn::BuildingRecord building = quarn::LargestScenario();
   for (auto _ : state) {
     Sitting best;
-    if (!Compare(building, folder, kRepeats, best)) {
+    if (!Compare(building, folder.Path(), kRepeats, best)) {
       state.SkipWithError("the year's run did not complete");
       break;
     }
@@ -148,7 +146,7 @@ void BM_LargestYearWithProgressWindow(benchmark::State& state) {
       graph.Stop();
     });
     const quarn::RunOutcome outcome = quarn::RunConcentrationCalculation(
-        program.Building, quarn::bench::BenchRunSettings(folder), prompt, graph);
+        program.Building, quarn::bench::BenchRunSettings(folder.Path()), prompt, graph);
     if (clicked == std::chrono::steady_clock::time_point{}) {
       std::cout << "Stop not timed: the run ended before the click\n";
       continue;
@@ -160,7 +158,6 @@ void BM_LargestYearWithProgressWindow(benchmark::State& state) {
               << " the run " << latency * 1000 << " ms after the click, with " << graph.Refreshes()
               << " refreshes before it\n";
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_LargestYearWithProgressWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 

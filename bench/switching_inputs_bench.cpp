@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "common/largest_scenario.h"
 #include "model/run/concentration_run.h"
 #include "year_run.h"
@@ -50,7 +51,7 @@ std::optional<Measured> Measure(BuildingRecord b, const fs::path& folder, benchm
 void SideBySide(benchmark::State& state, const std::string& what,
                 const std::function<void(BuildingRecord&)>& change, double time_target,
                 double bytes_target) {
-  const fs::path folder = fs::temp_directory_path() / "quarn-bench-switching";
+  const quarn::bench::RowFolder folder("switching");
   for (auto _ : state) {
     // The median of five pairs, as the steady year's own row takes it: on a machine that
     // others share, one pair in a few meets a core taken or a cache emptied by them.
@@ -60,9 +61,9 @@ void SideBySide(benchmark::State& state, const std::string& what,
     Measured changed;
     for (int pair = 0; pair < kPairs; ++pair) {
       BuildingRecord b = quarn::LargestScenario();
-      const std::optional<Measured> plain = Measure(b, folder / "steady", state);
+      const std::optional<Measured> plain = Measure(b, folder.Path() / "steady", state);
       change(b);
-      const std::optional<Measured> switching = Measure(b, folder / "switching", state);
+      const std::optional<Measured> switching = Measure(b, folder.Path() / "switching", state);
       if (!plain || !switching) return;
       steady = *plain;
       changed = *switching;
@@ -83,7 +84,6 @@ void SideBySide(benchmark::State& state, const std::string& what,
     if (bytes_target > 0) std::cout << " (target " << bytes_target << ")";
     std::cout << "\n";
   }
-  fs::remove_all(folder);
 }
 
 // Room 1's constant source on for `on` h of every 2 × `on` h.

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "bench_folder.h"
+
 // The memory of the results windows over the year of the benchmark's building (13 rooms,
 // 8 pollutants, 0.1 h). Each figure comes from a child process of its own
 // (bench/memory/window_memory.cpp), so that the peak resident memory is that of the one
@@ -13,13 +15,11 @@
 // and the run through its progress window (the chart at most 30 MB).
 namespace {
 
-namespace fs = std::filesystem;
-
 // The "name value" lines of the child run in that mode; empty when it failed.
 std::map<std::string, double> RunChild(const std::string& mode) {
-  const fs::path folder = fs::temp_directory_path() / ("quarn-bench-memory-" + mode);
-  const std::string command =
-      std::string("'") + QUARN_BENCH_MEMORY_CHILD + "' " + mode + " '" + folder.string() + "'";
+  const quarn::bench::RowFolder folder("memory-" + mode);
+  const std::string command = std::string("'") + QUARN_BENCH_MEMORY_CHILD + "' " + mode + " '" +
+                              folder.Path().string() + "'";
   std::map<std::string, double> values;
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return values;
@@ -27,8 +27,6 @@ std::map<std::string, double> RunChild(const std::string& mode) {
   double value = 0;
   while (std::fscanf(out, "%63s %lf", name, &value) == 2) values[name] = value;
   if (pclose(out) != 0) values.clear();
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return values;
 }
 

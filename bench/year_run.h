@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_folder.h"
 #include "common/largest_scenario.h"
 #include "common/steady_scenario.h"
 #include "model/records/prompt.h"
@@ -234,7 +235,8 @@ inline YearRun RunYearIn(const std::filesystem::path& folder) {
 }
 
 inline const YearRun& TheYearRun() {
-  static const YearRun run = RunYearIn(std::filesystem::temp_directory_path() / "quarn-bench-year");
+  // Read by several rows: it stays until the process's folder goes.
+  static const YearRun run = RunYearIn(BenchFolder() / "results-year");
   return run;
 }
 
