@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_folder.h"
@@ -46,11 +47,41 @@ std::optional<Measured> Measure(BuildingRecord b, const fs::path& folder, benchm
                   FolderBytes(fs::path(b.ConcWorkFile).parent_path())};
 }
 
-// Runs `changed` and the steady year in turn, five times, and reports the processor-time
+using Change = std::function<void(BuildingRecord&)>;
+
+// A row: the year changed by `change` against the largest building's steady year, or against
+// that year changed by `base` (named `base_name`) where one is given.
+struct Row {
+  std::string what;
+  Change change;
+  double time_target = 0;
+  double bytes_target = 0;
+  Change base;
+  std::string base_name = "steady";
+};
+
+// A row against the steady year.
+Row AgainstSteady(std::string what, Change change, double time_target, double bytes_target = 0) {
+  Row row;
+  row.what = std::move(what);
+  row.change = std::move(change);
+  row.time_target = time_target;
+  row.bytes_target = bytes_target;
+  return row;
+}
+
+// A row against the year changed by `base`.
+Row Against(std::string what, Change change, double time_target, Change base,
+            std::string base_name) {
+  Row row = AgainstSteady(std::move(what), std::move(change), time_target);
+  row.base = std::move(base);
+  row.base_name = std::move(base_name);
+  return row;
+}
+
+// Runs the changed year and its base in turn, five times, and reports the processor-time
 // ratio of each pair (their median as the figure), the steps and the work files' size.
-void SideBySide(benchmark::State& state, const std::string& what,
-                const std::function<void(BuildingRecord&)>& change, double time_target,
-                double bytes_target) {
+void SideBySide(benchmark::State& state, const Row& row) {
   const quarn::bench::RowFolder folder("switching");
   for (auto _ : state) {
     // The median of five pairs, as the steady year's own row takes it: on a machine that
@@ -61,8 +92,9 @@ void SideBySide(benchmark::State& state, const std::string& what,
     Measured changed;
     for (int pair = 0; pair < kPairs; ++pair) {
       BuildingRecord b = quarn::LargestScenario();
+      if (row.base) row.base(b);
       const std::optional<Measured> plain = Measure(b, folder.Path() / "steady", state);
-      change(b);
+      row.change(b);
       const std::optional<Measured> switching = Measure(b, folder.Path() / "switching", state);
       if (!plain || !switching) return;
       steady = *plain;
@@ -74,14 +106,15 @@ void SideBySide(benchmark::State& state, const std::string& what,
     const double bytes = static_cast<double>(changed.work_bytes) / steady.work_bytes;
     state.counters["over_steady"] = ratio;
     state.counters["work_files_over_steady"] = bytes;
-    std::cout << what << ", a year of the largest building: processor time " << changed.processor
-              << " s against " << steady.processor << " s steady; in " << kPairs
-              << " side-by-side pairs";
+    std::cout << row.what << ", a year of the largest building: processor time "
+              << changed.processor << " s against " << steady.processor << " s " << row.base_name
+              << "; in " << kPairs << " side-by-side pairs";
     for (double r : ratios) std::cout << " " << r;
-    std::cout << " times (median " << ratio << ", target " << time_target << "); " << changed.steps
-              << " steps against " << steady.steps << ", " << changed.records << " records against "
-              << steady.records << "; work files " << bytes << " times the steady year's";
-    if (bytes_target > 0) std::cout << " (target " << bytes_target << ")";
+    std::cout << " times (median " << ratio << ", target " << row.time_target << "); "
+              << changed.steps << " steps against " << steady.steps << ", " << changed.records
+              << " records against " << steady.records << "; work files " << bytes << " times the "
+              << row.base_name << " year's";
+    if (row.bytes_target > 0) std::cout << " (target " << row.bytes_target << ")";
     std::cout << "\n";
   }
 }
@@ -97,24 +130,52 @@ std::function<void(BuildingRecord&)> Cycling(float on) {
 }
 
 void BM_SourceCyclingEveryTwentiethOfAnHour(benchmark::State& state) {
-  SideBySide(state, "a source on and off every 0.05 h", Cycling(0.05F), 2, 1.5);
+  SideBySide(state, AgainstSteady("a source on and off every 0.05 h", Cycling(0.05F), 2, 1.5));
 }
 BENCHMARK(BM_SourceCyclingEveryTwentiethOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SourceCyclingEveryHundredthOfAnHour(benchmark::State& state) {
-  SideBySide(state, "a source on and off every 0.01 h", Cycling(0.01F), 2, 0);
+  SideBySide(state, AgainstSteady("a source on and off every 0.01 h", Cycling(0.01F), 2, 0));
 }
 BENCHMARK(BM_SourceCyclingEveryHundredthOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SourceCyclingEveryFortiethOfAnHour(benchmark::State& state) {
-  SideBySide(state, "a source on and off every 0.025 h", Cycling(0.025F), 2, 0);
+  SideBySide(state, AgainstSteady("a source on and off every 0.025 h", Cycling(0.025F), 2, 0));
 }
 BENCHMARK(BM_SourceCyclingEveryFortiethOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SourceCyclingEveryHalfHour(benchmark::State& state) {
-  SideBySide(state, "a source on and off every 0.5 h", Cycling(0.5F), 1.2, 0);
+  SideBySide(state, AgainstSteady("a source on and off every 0.5 h", Cycling(0.5F), 2, 0));
 }
 BENCHMARK(BM_SourceCyclingEveryHalfHour)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An occupant who moves between two rooms every 0.1 h: a record at every step, which costs
+// the run no step of its own.
+void RecordEveryStep(BuildingRecord& b) {
+  quarn::ScenarioRecord& s = b.Scenario;
+  s.ExposureMode = "I";
+  s.NumOccupants = 1;
+  for (int r = 1; r <= b.NumRooms; ++r) b.RoomList[r].Name = "Room " + std::to_string(r);
+  quarn::OccupantRecord& occ = s.Occupants[1];
+  occ.Name = "Occupant";
+  occ.BreathingRate = 0.5F;
+  occ.EfficiencyFactor = 1;
+  occ.Weight = 70;
+  occ.EndTime = 24 * 365;
+  for (int i = 1; i <= 2; ++i) {
+    occ.TimeEnter[i] = 0.1F * static_cast<float>(i - 1);
+    occ.TimeLeave[i] = 0.1F * static_cast<float>(i);
+    occ.Location[i] = b.RoomList[i].Name;
+  }
+}
+
+// The 0.5 h cycle writes a record at most steps: against a steady year that writes one at
+// every step, what is left is what its switches cost the run.
+void BM_HalfHourCycleAgainstARecordEveryStep(benchmark::State& state) {
+  SideBySide(state, Against("a source on and off every 0.5 h, a record every step", Cycling(0.5F),
+                            1.2, RecordEveryStep, "steady with a record every step"));
+}
+BENCHMARK(BM_HalfHourCycleAgainstARecordEveryStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Three occupants who move between two rooms every 0.1 h, a pattern of 2.4 h: the moves end
 // intervals of their exposure, and cost the run no step of its own.
@@ -138,7 +199,7 @@ void BM_OccupantsMovingEveryTenthOfAnHour(benchmark::State& state) {
       }
     }
   };
-  SideBySide(state, "three occupants moving every 0.1 h", occupants, 1.2, 0);
+  SideBySide(state, AgainstSteady("three occupants moving every 0.1 h", occupants, 1.2, 0));
 }
 BENCHMARK(BM_OccupantsMovingEveryTenthOfAnHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -154,8 +215,46 @@ void BM_Paint1SourcesOn(benchmark::State& state) {
       }
     }
   };
-  SideBySide(state, "Paint1 sources on", paint, 1.5, 0);
+  SideBySide(state, AgainstSteady("Paint1 sources on", paint, 1.5, 0));
 }
 BENCHMARK(BM_Paint1SourcesOn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Sources of several models room by room: beside each room's constant source and its
+// mass-transfer source, an R0k, an R/T or a cubic Polyfit source.
+void SeveralModels(BuildingRecord& b) {
+  quarn::ScenarioRecord& s = b.Scenario;
+  for (int r = 1; r <= b.NumRooms; ++r) {
+    quarn::SourceRecord& other = s.Sources[r][1];
+    other.Model = static_cast<int16_t>(r % 3 == 0 ? 1 : r % 3 == 1 ? 4 : 6);
+    for (int p = 0; p < s.NumPollutants; ++p) {
+      if (other.Model == 4) {
+        other.Params[0][p] = 3;
+        other.Params[1][p] = 0.4F;
+      } else if (other.Model == 6) {
+        other.Params[0][p] = 2;
+        other.Params[1][p] = 1e-4F;
+        other.Params[2][p] = -1e-9F;
+      }
+    }
+  }
+}
+
+// The constant sources of that building replaced by Paint1 sources of rates that differ room
+// by room and pollutant by pollutant.
+void BM_Paint1SourcesBesideOtherModels(benchmark::State& state) {
+  const auto paint = [](BuildingRecord& b) {
+    for (int r = 1; r <= b.NumRooms; ++r) {
+      quarn::SourceRecord& src = b.Scenario.Sources[r][2];
+      src.Model = 2;
+      for (int p = 0; p < b.Scenario.NumPollutants; ++p) {
+        src.Params[0][p] = 5.0F + static_cast<float>(p);
+        src.Params[1][p] = 0.05F * static_cast<float>(r % 3 + 1);
+      }
+    }
+  };
+  SideBySide(state, Against("Paint1 sources on beside other models", paint, 1.5, SeveralModels,
+                            "the same with constant sources"));
+}
+BENCHMARK(BM_Paint1SourcesBesideOtherModels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
