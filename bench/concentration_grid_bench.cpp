@@ -15,7 +15,8 @@
 
 // Display > Concentration on the year run of the largest building (13 rooms, 8 pollutants),
 // in µg/m³ so that every value is converted and coloured. The first fill reads the run's
-// work file; a refill (a unit change, a second window) must come back within 0.1 s.
+// work file; a refill (a unit change, a second window) must come back within 15 ms, which
+// leaves no room for a walk of the year's records.
 namespace {
 
 using quarn::bench::SecondsSince;
@@ -61,10 +62,10 @@ void BM_FillConcentrationGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, 1));
     state.counters["first_fill_s"] = first;
     state.counters["refill_s"] = refill;
-    state.counters["refill_over_0.1s"] = refill / 0.1;
+    state.counters["refill_over_15ms"] = refill / 0.015;
     std::cout << "Display > Concentration of the year of the largest building (" << grid.Rows()
               << " rows of " << b.Scenario.NumOutputRecords << " records): processor time first "
-              << "fill " << first << " s, each refill " << refill << " s (target 0.1 s)\n";
+              << "fill " << first << " s, each refill " << refill << " s (target 0.015 s)\n";
   }
   if (prompt.messages > 0) state.SkipWithError(prompt.last.c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,16 @@ class ConcentrationConversion {
   float operator()(float value) const {
     return static_cast<float>(static_cast<double>(value) * times_ / over_ * then_times_ /
                               then_over_);
+  }
+  // Whether a larger value never converts to a smaller one, so that the largest of many
+  // values converts to the largest of their conversions. With every factor positive and
+  // finite, each product, quotient and rounding keeps the order of two values, and an
+  // overflow gives an infinity of the value's sign, never NaN.
+  bool KeepsOrder() const {
+    for (const double factor : {times_, over_, then_times_, then_over_}) {
+      if (!(factor > 0) || !std::isfinite(factor)) return false;
+    }
+    return true;
   }
 
  private:

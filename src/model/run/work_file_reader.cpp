@@ -83,6 +83,7 @@ struct ParsedWorkFile {
   bool end_mark_seen = false;
   std::string error;
   int last_line = 0;  // the line of the end mark or of the error, or the file's last line
+  std::vector<ConcWorkFileReader::Range> ranges;  // of each number over the records
 
   std::size_t Count() const { return lines.size(); }
 };
@@ -93,8 +94,8 @@ std::atomic<long> parses{0};
 
 // `bytes` is the file's size where it is known: the records are held in one block, sized
 // from the first line, rather than copied again at every doubling.
-std::shared_ptr<const ParsedWorkFile> Parse(TextLineSource& source, char separator, int width,
-                                            std::uintmax_t bytes) {
+std::shared_ptr<ParsedWorkFile> ParseLines(TextLineSource& source, char separator, int width,
+                                           std::uintmax_t bytes) {
   ++parses;
   auto file = std::make_shared<ParsedWorkFile>();
   std::string line;
@@ -127,6 +128,35 @@ std::shared_ptr<const ParsedWorkFile> Parse(TextLineSource& source, char separat
     file->numbers.insert(file->numbers.end(), values.begin(), values.end());
     file->lines.push_back(source.LineNumber());
   }
+  return file;
+}
+
+// The range of each number over the records, in one walk of them in their order. Lowest and
+// highest are kept apart while walking, so that each is one run of a record's width.
+std::vector<ConcWorkFileReader::Range> RangesOf(const ParsedWorkFile& file, int width) {
+  std::vector<ConcWorkFileReader::Range> ranges;
+  if (file.Count() == 0 || width <= 0) return ranges;
+  const auto numbers = static_cast<std::size_t>(width);
+  const std::span<const float> all(file.numbers);
+  std::vector<float> lowest(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(numbers));
+  std::vector<float> highest = lowest;
+  for (std::size_t k = 1; k < file.Count(); ++k) {
+    const std::span<const float> record = all.subspan(k * numbers, numbers);
+    for (std::size_t i = 0; i < numbers; ++i) {
+      // std::min and std::max keep their first argument on a tie: the first record's value.
+      lowest[i] = std::min(lowest[i], record[i]);
+      highest[i] = std::max(highest[i], record[i]);
+    }
+  }
+  ranges.reserve(numbers);
+  for (std::size_t i = 0; i < numbers; ++i) ranges.push_back({lowest[i], highest[i]});
+  return ranges;
+}
+
+std::shared_ptr<const ParsedWorkFile> Parse(TextLineSource& source, char separator, int width,
+                                            std::uintmax_t bytes) {
+  std::shared_ptr<ParsedWorkFile> file = ParseLines(source, separator, width, bytes);
+  file->ranges = RangesOf(*file, width);
   return file;
 }
 
@@ -270,6 +300,15 @@ std::span<const float> ConcWorkFileReader::RecordAt(std::size_t index) const {
   assert(index < next_);
   const auto width = static_cast<std::size_t>(Width());
   return std::span<const float>(file_->numbers).subspan(index * width, width);
+}
+
+std::span<const ConcWorkFileReader::Range> ConcWorkFileReader::Ranges() const {
+  if (file_ == nullptr) return {};
+  return file_->ranges;
+}
+
+std::size_t ConcWorkFileReader::RecordCount() const {
+  return file_ == nullptr ? 0 : file_->Count();
 }
 
 bool ConcWorkFileReader::EndMarkSeen() const {

@@ -82,6 +82,19 @@ class ConcWorkFileReader {
   // Record `index` (from 0) of those Next has given, the time first: a table keeps the
   // reader to show any record again.
   std::span<const float> RecordAt(std::size_t index) const;
+  // The lowest and the highest of one number of a record (the time, or one room's
+  // concentration of one pollutant) over the records of the file.
+  struct Range {
+    float lowest;
+    float highest;
+  };
+  // Those of every number of a record, in the record's order, worked out once when the file is
+  // parsed: a window that shows the run's peaks again at every unit change need not walk its
+  // records each time. Of two equal values the first record's stands. Empty without records.
+  std::span<const Range> Ranges() const;
+  // Records the file holds before its end mark, its end or its first bad line: the ranges
+  // cover them all, whichever of them Next has given.
+  std::size_t RecordCount() const;
   bool EndMarkSeen() const;
   int LineNumber() const { return line_number_; }
   // What is wrong with the file, in the program's words, after an Error.

@@ -97,6 +97,18 @@ class PollutantColumn {
     }
     return value * unit_.scale;
   }
+  // The highest of stored values from `stored.lowest` to `stored.highest` as shown, without a
+  // walk of them: the scale keeps their order, and so does a conversion that keeps it (see
+  // ConcentrationConversion) with a finite result at both ends, and so at every value between.
+  // Nothing where a value that has no sound result, shown as stored, might be the highest.
+  std::optional<float> HighestShown(const ConcWorkFileReader::Range& stored) const {
+    if (conversion_ &&
+        !(conversion_->KeepsOrder() && std::isfinite((*conversion_)(stored.lowest)) &&
+          std::isfinite((*conversion_)(stored.highest)))) {
+      return std::nullopt;
+    }
+    return Shown(stored.highest);
+  }
   bool AboveIrritantLevel(float shown_value) const {
     return has_threshold_ && shown_value > threshold_;
   }
@@ -157,10 +169,25 @@ class ConcentrationCells : public CellSource {
     return col == 0 ? Time(row) : Value(row, col);
   }
   // The highest value of each record column (1 to rooms × pollutants) as the table shows it.
+  // The file's ranges, worked out once a run, give it where the table shows every record of
+  // the file; a unit change then costs no walk of a year's records. The columns whose highest
+  // the ranges cannot tell are walked, row by row as the records lie.
   std::vector<float> ColumnPeaks() const {
-    std::vector<float> peaks(static_cast<size_t>(Cols() - 1), -std::numeric_limits<float>::max());
-    for (int row = 0; row < records_; ++row) {
-      for (int col = 1; col < Cols(); ++col) {
+    const std::span<const ConcWorkFileReader::Range> ranges = reader_.Ranges();
+    const bool whole_file = reader_.RecordCount() == static_cast<size_t>(records_);
+    std::vector<float> peaks(static_cast<size_t>(Cols() - 1), kNoPeak);
+    std::vector<int> walked;
+    for (int col = 1; col < Cols(); ++col) {
+      std::optional<float> highest;
+      if (whole_file) highest = ColumnOf(col).HighestShown(ranges[StoredIndex(col)]);
+      if (highest) {
+        peaks[static_cast<size_t>(col - 1)] = std::max(kNoPeak, *highest);
+      } else {
+        walked.push_back(col);
+      }
+    }
+    for (int row = 0; !walked.empty() && row < records_; ++row) {
+      for (const int col : walked) {
         float& peak = peaks[static_cast<size_t>(col - 1)];
         peak = std::max(peak, Value(row, col));
       }
@@ -180,12 +207,17 @@ class ConcentrationCells : public CellSource {
     return columns_[static_cast<size_t>((col - 1) / rooms_)];
   }
   // Column p × rooms + r holds room r (from 1) of pollutant p; the record is room-major.
-  float Value(int row, int col) const {
+  size_t StoredIndex(int col) const {
     const int p = (col - 1) / rooms_;
     const int room = (col - 1) % rooms_ + 1;
-    const std::span<const float> record = reader_.RecordAt(static_cast<size_t>(row));
-    return ColumnOf(col).Shown(record[static_cast<size_t>(1 + room * pollutants_ + p)]);
+    return static_cast<size_t>(1 + room * pollutants_ + p);
   }
+  float Value(int row, int col) const {
+    const std::span<const float> record = reader_.RecordAt(static_cast<size_t>(row));
+    return ColumnOf(col).Shown(record[StoredIndex(col)]);
+  }
+  // Below every value a column can show but an infinity.
+  static constexpr float kNoPeak = -std::numeric_limits<float>::max();
 
   ConcWorkFileReader reader_;
   int records_;

@@ -79,6 +79,16 @@ TEST(ConcWorkFileReader, WrongWidthOrTextIsAnErrorThatNamesTheLine) {
   EXPECT_EQ(text.ErrorText(), "Line 1 of the concentration file is not a line of numbers.");
 }
 
+TEST(ConcWorkFileReader, RangesCoverEveryRecordUpToABadLineWhateverHasBeenRead) {
+  auto reader = FromText(" 1 , 4 , -2 \n 2 , -3 , 5 \n 3 , 1 , 0 \n 4 , x \n", ',', 0, 2);
+  ASSERT_EQ(reader.Next(), Status::Record);
+  EXPECT_EQ(reader.RecordCount(), 3U);
+  ASSERT_EQ(reader.Ranges().size(), 3U);
+  EXPECT_EQ(reader.Ranges()[1].lowest, -3.0f);
+  EXPECT_EQ(reader.Ranges()[2].highest, 5.0f);
+  EXPECT_TRUE(FromText("-999\n", ',', 0, 2).Ranges().empty());
+}
+
 TEST(ConcWorkFileReader, MissingFileDoesNotOpen) {
   ConcWorkFileReader reader("/nonexistent/folder/TempSEN.TMP", ',', 1, 1);
   EXPECT_FALSE(reader.IsOpen());

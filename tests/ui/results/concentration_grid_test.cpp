@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/records/unit_conversion.h"
 #include "model/run/work_file_reader.h"
 #include "results_test_support.h"
+#include "text/number_text.h"
 #include "ui/common/grid_operations.h"
 #include "ui/results/plot_series.h"
 
@@ -126,6 +128,22 @@ TEST_F(ConcentrationGrid, ShowsEachValueConvertedMaskedAndColouredInTheDisplayUn
   std::ofstream(B().ConcWorkFile, std::ios::binary) << " 1234.5 , 1 , 1 \r\n-999 \r\n";
   Fill();
   EXPECT_EQ(grid.TextMatrix(1, 0), "1,234.5");
+}
+
+TEST_F(ConcentrationGrid, EachPeakIsTheHighestValueTheTableShowsNotTheHighestStored) {
+  // Pollutant 1 weighs so much that 1E37 ppm has no mass in a Single and shows as stored,
+  // below the mass of 2 ppm. The file holds five records; the run first says three.
+  B().Scenario.ConcUnits = "ppm";
+  WriteRun(1, 2, 5, [](int k, int, int p) { return p == 1 ? (k == 1 ? 1e37f : 2.0f) : k; });
+  Pollutant(0).MolWt = 24.5f;
+  Pollutant(1).MolWt = 3e38f;
+  const float mass = *ConvertConcentrationUnits(kPpm, kMilligrams, 2.0f, Pollutant(1));
+  for (const int records : {3, 5}) {
+    B().Scenario.NumOutputRecords = records;
+    Fill();
+    EXPECT_EQ(grid.TextMatrix(1, 3), std::to_string(records));
+    EXPECT_EQ(grid.TextMatrix(1, 4), FormatSingle(mass));
+  }
 }
 
 TEST_F(ConcentrationGrid, AFileOfOtherRoomsStopsWithAMessageAndOneCutShortFillsToItsEnd) {
