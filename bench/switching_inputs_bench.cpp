@@ -121,12 +121,7 @@ void SideBySide(benchmark::State& state, const Row& row) {
 
 // Room 1's constant source on for `on` h of every 2 × `on` h.
 std::function<void(BuildingRecord&)> Cycling(float on) {
-  return [on](BuildingRecord& b) {
-    quarn::SourceRecord& src = b.Scenario.Sources[1][2];
-    src.TimeOn[1] = on;
-    src.TimeOff[1] = 2 * on;
-    src.CycleRepeats = "O";
-  };
+  return [on](BuildingRecord& b) { quarn::bench::CycleRoomOneSource(b, on); };
 }
 
 void BM_SourceCyclingEveryTwentiethOfAnHour(benchmark::State& state) {

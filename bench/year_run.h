@@ -221,6 +221,14 @@ inline BuildingRecord YearBuilding() {
   return b;
 }
 
+// Room 1's constant source on for `on` h of every 2 × `on` h, all year.
+inline void CycleRoomOneSource(BuildingRecord& b, float on) {
+  SourceRecord& src = b.Scenario.Sources[1][2];
+  src.TimeOn[1] = on;
+  src.TimeOff[1] = 2 * on;
+  src.CycleRepeats = "O";
+}
+
 // That building's year run, its work files in `folder`.
 inline YearRun RunYearIn(const std::filesystem::path& folder) {
   YearRun y;

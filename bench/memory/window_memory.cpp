@@ -5,6 +5,9 @@
 //
 //   run            the year run with nothing watching
 //   concentration  the same, then Display > Concentration of it with a page painted
+//   cycling        the year with room 1's constant source on and off every 0.5 h, run as the
+//                  building window runs it (through the progress window, gone before the
+//                  results window opens), then Display > Concentration of it
 //   progress       the year run through the progress window
 
 #include <QImage>
@@ -21,6 +24,7 @@
 #include "model/records/program_state.h"
 #include "model/run/concentration_run.h"
 #include "platform/flex_grid.h"
+#include "platform/freed_memory.h"
 #include "platform/strip_chart.h"
 #include "ui/results/concentration_grid.h"
 #include "ui/results/run_graph.h"
@@ -46,8 +50,8 @@ void PrintMemory(const char* what) {
             << what << "_resident_kb " << StatusKb("VmRSS") << "\n";
 }
 
-int Concentration(const quarn::bench::YearRun& year) {
-  quarn::BuildingRecord b = year.building;
+int Concentration(const quarn::BuildingRecord& run) {
+  quarn::BuildingRecord b = run;
   // As the grid benchmark shows it: in µg/m³, so that every value is converted, and coloured
   // red above 2.5 mg/m³.
   for (auto& p : b.Scenario.Pollutants) p.IrritantConc = 2.5f;
@@ -89,11 +93,33 @@ int Progress(const fs::path& folder) {
   return 0;
 }
 
+// As the building window runs a year whose source switches 17,520 times: the run, what it
+// and its chart free given back, then the table.
+int CyclingThroughProgress(const fs::path& folder) {
+  quarn::ProgramState program;
+  program.Building = quarn::bench::YearBuilding();
+  quarn::bench::CycleRoomOneSource(program.Building, 0.5F);
+  program.MaxConcentration = 20;
+  quarn::bench::QuietPrompt prompt;
+  {
+    quarn::testing::ScriptedPrompt window_prompt;
+    quarn::RunGraph graph(program, window_prompt);
+    if (quarn::RunConcentrationCalculation(program.Building, quarn::bench::BenchRunSettings(folder),
+                                           prompt, graph) != quarn::RunOutcome::Completed) {
+      std::cerr << "the run did not complete: " << prompt.last << "\n";
+      return 1;
+    }
+  }
+  PrintMemory("run");
+  quarn::ReturnFreedMemory();
+  return Concentration(program.Building);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: " << argv[0] << " run|concentration|progress <folder>\n";
+    std::cerr << "usage: " << argv[0] << " run|concentration|cycling|progress <folder>\n";
     return 2;
   }
   quarn::bench::App();
@@ -101,12 +127,15 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   const std::string mode = argv[1];
   if (mode == "progress") return Progress(folder);
+  if (mode == "cycling") return CyclingThroughProgress(folder);
   const quarn::bench::YearRun year = quarn::bench::RunYearIn(folder);
   if (!year.failure.empty()) {
     std::cerr << year.failure << "\n";
     return 1;
   }
   PrintMemory("run");
-  if (mode == "concentration") return Concentration(year);
+  // As the building window does once a run is over, before any results window fills.
+  quarn::ReturnFreedMemory();
+  if (mode == "concentration") return Concentration(year.building);
   return mode == "run" ? 0 : 2;
 }

@@ -27,6 +27,7 @@
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
+#include "platform/freed_memory.h"
 #include "platform/help_service.h"
 #include "platform/hourglass.h"
 #include "platform/printer_service.h"
@@ -563,6 +564,9 @@ void BuildingForm::CalculateConcentration() {
     // The frame keeps saying that the run ended, and its totals, after the window has gone.
     ShowStatus(graph.Outcome());
   }
+  // What the run and its chart freed goes back to the system before the results windows
+  // take as much again for the run's records.
+  ReturnFreedMemory();
   // A failed run has no results to show, and may have overwritten those of the run before
   // it (the same work file, the run's totals); a stopped one has a complete work file.
   // Every result of a stopped run says where it stopped.
