@@ -97,6 +97,9 @@ void FlexGrid::SetWordWrap(bool wrap) {
 void FlexGrid::FitHeadings() {
   // The cell's own margin on each side, as the view draws it, and a little air.
   constexpr int kPaddingPx = 10;
+  // Made once: a pattern is compiled on its first use, and a results table refits its
+  // headings at every refill, a few hundred of them.
+  static const QRegularExpression kBlanks("\\s+");
   for (QTableView* v : {frozen_top_, frozen_corner_, frozen_left_}) v->setWordWrap(true);
   const int rows = std::min(fixed_rows_, Rows());
   for (int c = 0; c < Cols(); ++c) {
@@ -104,7 +107,7 @@ void FlexGrid::FitHeadings() {
     for (int r = 0; r < rows; ++r) {
       const QFontMetrics metrics(model_->data(model_->index(r, c), Qt::FontRole).value<QFont>());
       const QString text = ToQt(model_->Text(r, c));
-      for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+      for (const QString& word : text.split(kBlanks, Qt::SkipEmptyParts)) {
         widest = std::max(widest, metrics.horizontalAdvance(word));
       }
     }
