@@ -19,6 +19,8 @@
 #include "model/run/concentration_run.h"
 #include "model/run/exact_step.h"
 #include "model/run/mass_balance.h"
+#include "model/run/product_rows.h"
+#include "model/run/step_cache.h"
 #include "model/run/step_system.h"
 #include "model/run/work_file.h"
 #include "text/text_reader.h"
@@ -69,10 +71,48 @@ Seconds TextFloor(const std::string& path, long records, int width) {
   return watch.Elapsed();
 }
 
+// The products a year of the largest building makes with its kept maps, with no event, no
+// check and no record: at each of its `steps` the rows of a block step (the rooms' ends and
+// integrals, the sinks' and layers' sums, the releasing layers), from the block's start, and at
+// every eighth the block's end, which the next block starts from. What the year's arithmetic
+// costs at least, in the same kernels.
+Seconds StepFloor(long steps) {
+  const BuildingRecord b = quarn::LargestScenario();
+  const quarn::StateLayout layout = quarn::MakeStateLayout(b);
+  const int np = b.Scenario.NumPollutants;
+  // A system of the building's layout, every room flushed and every layer exchanging, as in
+  // the steady year: the products' cost is the rows' and the columns', not their values'.
+  quarn::SystemKey key;
+  for (int r = 1; r <= layout.rooms; ++r) key.loss[r] = 1;
+  for (auto& lanes : key.layers_on)
+    for (std::size_t i = 0; i < layout.layers.size(); ++i) lanes[i / 64] |= uint64_t{1} << (i % 64);
+  quarn::StepCache cache;
+  const auto system =
+      cache.Find(b, layout, key, np, quarn::PerPollutant<float>{1, 1, 1, 1, 1, 1, 1, 1});
+  const quarn::BlockRows& rows = cache.Block(*system, b, layout, np, 0.1);
+  const auto columns = static_cast<std::size_t>(rows.columns);
+  quarn::LaneVector start(columns);
+  for (quarn::Lanes& lanes : start) lanes.fill(1e-3F);
+  std::vector<quarn::PerPollutant<double>> values(static_cast<std::size_t>(rows.per_step));
+  std::vector<quarn::PerPollutant<double>> change(static_cast<std::size_t>(layout.Coupled()));
+  const Stopwatch watch;
+  for (long step = 0; step < steps; ++step) {
+    const int j = static_cast<int>(step % quarn::kBlockSteps) + 1;
+    quarn::RowsTimes(rows.steps, rows.RowAt(j, 0), columns, start, values);
+    if (j < quarn::kBlockSteps) continue;
+    quarn::RowsTimes(rows.block_end, 0, columns, start, change);
+    for (std::size_t i = 0; i < change.size() && i < columns; ++i)
+      for (int p = 0; p < np; ++p)
+        start[i][p] = static_cast<float>(start[i][p] + 1e-9 * change[i][p]);
+  }
+  benchmark::DoNotOptimize(start.data());
+  return watch.Elapsed();
+}
+
 // Where the machine does not let a process count its instructions, callgrind counts them over
 // this span of the same building: a year under callgrind would take most of a minute.
 constexpr float kCountedYears = 1.0F / 12;
-constexpr double kTimeTarget = 1.6;
+constexpr double kTimeTarget = 1.5;
 constexpr double kInstructionTarget = 2.5;
 
 std::string InstructionsAgainst(double run, double floor) {
@@ -107,9 +147,9 @@ void BM_ConcentrationRunOneYear(benchmark::State& state) {
     // drifts between them, and the median of five when another process takes a core.
     constexpr int kPairs = 5;
     std::vector<double> ratios;
-    std::vector<double> processor_ratios;
     Seconds run;
-    Seconds floor;
+    Seconds text;
+    Seconds products;
     double run_instructions = 0;
     double floor_instructions = 0;
     long steps = 0;
@@ -127,28 +167,26 @@ void BM_ConcentrationRunOneYear(benchmark::State& state) {
       records = b.Scenario.NumOutputRecords;
       steps = observer.steps;
       counter.Start();
-      floor = TextFloor((folder.Path() / "floor.TMP").string(), records, width);
+      text = TextFloor((folder.Path() / "floor.TMP").string(), records, width);
+      products = StepFloor(steps);
       floor_instructions = counter.Stop();
-      ratios.push_back(run.wall / floor.wall);
-      processor_ratios.push_back(run.processor / floor.processor);
+      ratios.push_back(run.processor / (text.processor + products.processor));
     }
     std::sort(ratios.begin(), ratios.end());
-    std::sort(processor_ratios.begin(), processor_ratios.end());
     const double median = ratios[kPairs / 2];
-    state.counters["run_s"] = run.wall;
-    state.counters["text_floor_s"] = floor.wall;
+    state.counters["run_s"] = run.processor;
+    state.counters["text_floor_s"] = text.processor;
+    state.counters["step_floor_s"] = products.processor;
     state.counters["run_over_floor_median"] = median;
-    state.counters["run_over_floor_processor_median"] = processor_ratios[kPairs / 2];
     state.counters["records"] = static_cast<double>(records);
-    std::cout << "the year run of the largest building against its formatting floor: wall clock "
-              << "run " << run.wall << " s, text floor " << floor.wall << " s, " << steps
-              << " steps, " << records << " records of " << width + 1
-              << " numbers; run over floor in " << kPairs << " side-by-side pairs";
+    std::cout << "the year run of the largest building against its floor, the products of its "
+              << "kept maps and the writing of its numbers: processor time of every thread run "
+              << run.processor << " s, step floor " << products.processor << " s, text floor "
+              << text.processor << " s (" << steps << " steps, " << records << " records of "
+              << width + 1 << " numbers); run over floor in " << kPairs << " side-by-side pairs";
     for (double r : ratios) std::cout << " " << r;
-    std::cout << " (median " << median << ", target " << kTimeTarget
-              << "); processor time of every thread run " << run.processor << " s, floor "
-              << floor.processor << " s (median ratio " << processor_ratios[kPairs / 2]
-              << ", the work file written beside the run's physics); ";
+    std::cout << " (median " << median << ", target " << kTimeTarget << "); wall clock run "
+              << run.wall << " s; ";
     if (counter.Available() && floor_instructions > 0)
       std::cout << InstructionsAgainst(run_instructions, floor_instructions) << " over the year";
     else
@@ -392,6 +430,7 @@ int CountRunAndFloorInstructions(const std::filesystem::path& folder) {
     const CountedPart part("floor");
     TextFloor((folder / "floor.TMP").string(), records,
               (b.NumRooms + 1) * b.Scenario.NumPollutants);
+    StepFloor(observer.steps);
   }
   std::cout << "records " << records << "\n";
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -119,6 +120,7 @@ class ConcentrationRun {
   // What the end of the last step tells the next (after_change, inputs_change).
   StepRequest next_;
   std::vector<double> switches_;  // within the grid step in hand
+  bool first_step_ = true;
   bool finished_ = false;
   bool stop_requested_ = false;
 };
@@ -192,7 +194,8 @@ StepStatus ConcentrationRun::Step() {
   // A grown step goes back to the smallest two steps ahead of a change of the flows, so that
   // every change is approached with the step the user typed.
   clock_->CutBackAhead(schedule_.NextHistoryChange(), 2);
-  schedule_.ScheduleFlows(look, InForce());
+  bool flows_change = schedule_.ScheduleFlows(look, InForce()) || first_step_;
+  first_step_ = false;
   // An occupant's move ends a step, so that a record holds the air met up to it, but changes
   // nothing in the mass balance: the steps go on as they were.
   const double next_input_change = schedule_.NextInputChange(look);
@@ -201,15 +204,23 @@ StepStatus ConcentrationRun::Step() {
   const double next_move = schedule_.NextOccupantMove(look);
   const RunClock::Plan plan = clock_->Next(std::min(next_change, next_move));
   // The grid step as it would be without the sources' switches, and the switches that cut it.
-  const RunClock::Plan whole = clock_->Next(std::min(next_input_change, next_move));
-  const double after_switches = SwitchesWithin(whole, next_switch);
+  const bool cut = plan.end < clock_->GridEnd();
+  const RunClock::Plan whole = cut ? clock_->Next(std::min(next_input_change, next_move)) : plan;
+  const double after_switches = cut ? SwitchesWithin(whole, next_switch) : next_switch;
+  if (!cut) switches_.clear();
+  const PerPollutant<float> outdoor_before = terms_.current_outdoor_conc;
   schedule_.OutdoorAt(look, scenario, terms_.current_outdoor_conc);
   // A fraction of 0 switches the whole system off, unless the history scales only its
   // outdoor air: then the return air still circulates and is supplied back to the rooms.
   const bool switched_off = schedule_.HVACFraction() == 0 && scenario.HVACHistoryOutdoorOnly == 0;
   const bool running = schedule_.InManagedPeriod() || (flows_.hvac_in_use && !switched_off);
-  supply_.Mix(running, scenario, num_rooms_, flows_, terms_.current_outdoor_conc);
-  SetRemovalTerms(building_, num_rooms_, flows_, terms_);
+  flows_change = supply_.Mix(running, scenario, num_rooms_, flows_, terms_.current_outdoor_conc) ||
+                 flows_change;
+  // (The removal terms follow the flows and the outdoor air alone; most steps change neither.)
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+  if (flows_change ||
+      std::memcmp(&outdoor_before, &terms_.current_outdoor_conc, sizeof outdoor_before) != 0)
+    SetRemovalTerms(building_, num_rooms_, flows_, terms_);
 
   StepRequest step = next_;
   step.start = start;
@@ -219,6 +230,7 @@ StepStatus ConcentrationRun::Step() {
   step.next_change = next_change;
   step.ends_on_grid = plan.end == clock_->GridEnd();
   step.grid_length = clock_->GridStep();
+  step.flows_change = flows_change;
   if (plan.end < whole.end && plan.start == whole.start && whole.regular) {
     step.whole_length = whole.Length();
     // (Only switches cut the grid step where the step without them is the grid step.)

@@ -175,17 +175,17 @@ bool HVACFilterCapacityWarning(const ScenarioRecord& scenario, Prompt& prompt) {
   return true;
 }
 
-void HVACSupply::Mix(bool running, const ScenarioRecord& scenario, int room_count,
+bool HVACSupply::Mix(bool running, const ScenarioRecord& scenario, int room_count,
                      const WorkingFlows& flows, const PerPollutant<float>& outdoor) {
   if (!running) {
     hvac_.supply_conc.fill(0);
     supply_conc_.fill(0);
     mixing_ = HVACMixing{};
     mixing_kept_ = false;
-    return;
+    return true;
   }
   const MixingInputs inputs = MixingInputsOf(scenario, flows, outdoor, hvac_);
-  if (mixing_kept_ && SameMixingInputs(inputs, mixed_from_)) return;
+  if (mixing_kept_ && SameMixingInputs(inputs, mixed_from_)) return false;
   // The sources installed in the system reach the rooms through the step's own system (its
   // supply per emission), so the mixing itself carries only the outdoor intake, taken at the
   // outdoor value of the step it supplies.
@@ -193,6 +193,7 @@ void HVACSupply::Mix(bool running, const ScenarioRecord& scenario, int room_coun
   // A system that supplies nothing keeps the supply of the step before, which changes.
   mixed_from_ = inputs;
   mixing_kept_ = mixing_.per_emission != 0;
+  return true;
 }
 
 }  // namespace quarn

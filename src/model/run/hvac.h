@@ -134,8 +134,8 @@ class HVACSupply {
  public:
   // How the system joins the rooms over a step with the outdoor air at `outdoor`; a system
   // that is not `running` supplies nothing. The mixing is worked out again only where what it
-  // is worked out from changed: most steps change none of it.
-  void Mix(bool running, const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
+  // is worked out from changed: most steps change none of it. True where it was worked out.
+  bool Mix(bool running, const ScenarioRecord& scenario, int room_count, const WorkingFlows& flows,
            const PerPollutant<float>& outdoor);
   HVACState& State() { return hvac_; }
   const HVACMixing& Mixing() const { return mixing_; }

@@ -118,17 +118,20 @@ void InputSchedule::Start(const FlowsInForce& in_force) {
   SumRoomFlows(building, in_force.flows);
 }
 
-void InputSchedule::ScheduleFlows(double look, const FlowsInForce& in_force) {
+bool InputSchedule::ScheduleFlows(double look, const FlowsInForce& in_force) {
   BuildingRecord& building = in_force.building;
   const ScenarioRecord& s = building.Scenario;
   const int rooms = in_force.rooms;
   WorkingFlows& flows = in_force.flows;
+  bool changed = false;
   if (vent_follows_history_ && vent_history_.Advance(look)) {
+    changed = true;
     vent_rate_ = s.VentRate[vent_history_.InForce()];
     SetOutdoorFlowsFromACH(building, rooms, vent_rate_, flows);
     SumRoomFlows(building, flows);
   }
   if (hvac_follows_history_ && hvac_history_.Advance(look)) {
+    changed = true;
     hvac_fraction_ = s.HVACHistoryFraction[hvac_history_.InForce()];
     RoomFlowTerms(building, rooms, hvac_fraction_, flows, in_force.supply_conc);
     SumRoomFlows(building, flows);
@@ -138,11 +141,14 @@ void InputSchedule::ScheduleFlows(double look, const FlowsInForce& in_force) {
   const bool managed = has_managed_period_ && managed_start_ <= look && look < managed_end_;
   if (managed) {
     CopyScenarioFlows(building, rooms, flows);
+    changed = true;
   } else if (in_managed_period_) {
     RoomFlowTerms(building, rooms, hvac_fraction_, flows, in_force.supply_conc);
     SumRoomFlows(building, flows);
+    changed = true;
   }
   in_managed_period_ = managed;
+  return changed;
 }
 
 void InputSchedule::OutdoorAt(double t, const ScenarioRecord& s,

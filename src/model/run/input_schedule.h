@@ -76,8 +76,8 @@ class InputSchedule {
  public:
   // Sets the flows in force at the run's start.
   void Start(const FlowsInForce& in_force);
-  // Sets the flows in force at `look`.
-  void ScheduleFlows(double look, const FlowsInForce& in_force);
+  // Sets the flows in force at `look`; true where they changed.
+  bool ScheduleFlows(double look, const FlowsInForce& in_force);
   // The outdoor concentration in force at t: point 1 until the history's point 2, then the
   // point whose time was reached last, at the times typed.
   void OutdoorAt(double t, const ScenarioRecord& s, PerPollutant<float>& outdoor) const;

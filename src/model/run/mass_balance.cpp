@@ -327,8 +327,6 @@ void RoomBookkeeping(BuildingRecord& building, const WorkingFlows& flows, float 
       arrays.conc[r][p] = c;
       arrays.previous_room_conc[r][p] = c;
       leaving[p] += static_cast<double>(out) * along[p];
-      const float mass = c * volume;
-      arrays.room_mass[r][p] = mass;
       airborne[p] += static_cast<double>(c) * volume;
     }
     float peak = arrays.room_peak[r];

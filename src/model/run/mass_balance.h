@@ -48,7 +48,7 @@ struct RemovalTerms {
 struct RoomArrays {
   RoomPollutant conc{};                // at the start of the step
   RoomPollutant new_conc{};            // at its end
-  RoomPollutant room_mass{};           // airborne mass, concentration × volume
+  RoomPollutant room_mass{};           // airborne mass at the start, concentration × volume
   RoomPollutant room_conc{};           // what the emission models read as the room concentration
   RoomPollutant previous_room_conc{};  // the previous step's, to measure a step's change by
   PerRoom<float> room_peak{};          // highest concentration of any pollutant in each room

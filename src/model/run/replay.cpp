@@ -46,7 +46,8 @@ bool Replay::Continues(const StepState& run, const StepRequest& step) {
       block.chained || block.round ? SameStep(step.length, block.dt) : step.length == block.dt;
   // The layers and showers are the block's own.
   if (!block.active || !same_length || !(step.regular || cache_.KnowsCut(step.length)) ||
-      !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing))
+      (step.flows_change &&
+       !SameSystemFlows(block.key, run.terms.loss_coefficient, run.flows, run.mixing)))
     return false;
   if (!step.after_change) return true;
   // A round's step makes a chained step's tests itself.
@@ -375,6 +376,9 @@ void Replay::End(const StepState& run) {
     MoveStates(single, np, block.state);
   }
   StoreBlockStates(run);
+  // The decaying inputs carry on from where the block left them: a replayed step keeps them
+  // in the block alone (no held source is on in one), and a step taken alone reads them.
+  sources_.Commit(run.sources, block.modes);
 }
 
 void Replay::StoreBlockStates(const StepState& run) const {

@@ -167,7 +167,6 @@ StepOutcome Replay::CommitStep(const StepState& run, const BlockRows* rows, cons
   for (int p = 0; p < np; ++p)
     if (s.PeakSinkMass[p] < s.SinkMass[p]) s.PeakSinkMass[p] = s.SinkMass[p];
   step_.AddEmitted(s, emitted, modes, run.arrays);
-  sources_.Commit(run.sources, block.modes);
   if (block.chained) LogChainedStep(building);
   return outcome;
 }

@@ -50,6 +50,8 @@ struct StepRequest {
   // which the replay may take as one composed step (none otherwise).
   double whole_length = 0;
   std::span<const double> switches;
+  // The flows, loss coefficients or HVAC mixing may have changed since the last step.
+  bool flows_change = true;
   // Whether the step ends on a point of the grid (where a composed step may begin), and the
   // length of a step of the grid in hand.
   bool ends_on_grid = true;
