@@ -144,6 +144,19 @@ void BM_SourceCyclingEveryHalfHour(benchmark::State& state) {
 }
 BENCHMARK(BM_SourceCyclingEveryHalfHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Switches at a quarter past and a quarter to: inside steps of the grid. After a month the
+// mass-transfer layers of every room stand near their equilibrium, and the cycle takes the air
+// past it within one step in each cycle, a step worked out alone with a search for the pass.
+// The ceiling guards against the search's cost coming back (it propagated each pollutant's
+// state once a lane at each point it looked at: over ten minutes for the year).
+void BM_SourceCyclingEveryQuarterHourInsideSteps(benchmark::State& state) {
+  SideBySide(state, AgainstSteady("a source on and off every 0.25 h, inside steps", Cycling(0.25F),
+                                  60, 0));
+}
+BENCHMARK(BM_SourceCyclingEveryQuarterHourInsideSteps)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // An occupant who moves between two rooms every 0.1 h: a record at every step, which costs
 // the run no step of its own.
 void RecordEveryStep(BuildingRecord& b) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "model/run/exact_step.h"
 #include "model/run/layer_turns.h"
@@ -117,15 +119,25 @@ struct EventSearch::Pollutant {
   int p;
   const SquareMatrix& rates;
   std::vector<std::vector<int>>& room_columns;
+  std::optional<StatePropagator>& propagator;
   // Each room's rate at the start, for the layers in it (NaN: not yet worked out).
   PerRoom<double> room_rates;
   std::vector<double> start;
+  // The states worked out so far: the lanes of a pollutant look at the same points of the
+  // step (its quarters, the first event found), and a building whose layers all pass within
+  // one step would otherwise propagate its state there once a lane.
+  std::deque<std::pair<double, PropagatedState>> seen;
 
   const std::vector<double>& Start() {
     if (start.empty()) StartState(layout, sol.inputs, run, p, start);
     return start;
   }
-  PropagatedState At(double tau) { return PropagateState(rates, Start(), tau); }
+  const PropagatedState& At(double tau) {
+    for (const auto& [at, state] : seen)
+      if (at == tau) return state;
+    if (!propagator) propagator.emplace(rates);
+    return seen.emplace_back(tau, (*propagator)(Start(), tau)).second;
+  }
   // Room `room`'s rate at the start (its row reads its neighbours, sinks, layers and inputs:
   // a few of the states).
   double RoomRate(int room) {
@@ -157,7 +169,7 @@ struct EventSearch::Lane {
   double closing;  // > 0 where the air heads for the equilibrium at the start
   int Turn() const { return static_cast<int>(layer) * kMaxPollutants + p; }
   double DriveAt(Pollutant& of, double tau) const {
-    const PropagatedState x = of.At(tau);
+    const PropagatedState& x = of.At(tau);
     return terms.c0[p] * x.end[index] / terms.m0[p] - x.end[room];
   }
 };
@@ -166,6 +178,14 @@ template <class F>
 void EventSearch::Consider(const Event& event, const F& value_at, const PassBracket& pass) {
   // (f changes sign within the pass's bracket.)
   const auto f = [&](double x) { return value_at(pass.from + x); };
+  // A pass that begins after the first event found, or whose drive has not changed sign by
+  // then, comes after it: one look instead of a search.
+  const double latest = first_ * (1 + kEventTolerance);
+  if (pass.from > latest) return;
+  if (pass.from + pass.h > latest) {
+    const double at_latest = f(latest - pass.from);
+    if (at_latest != 0 && (at_latest < 0) == (pass.f_from < 0)) return;
+  }
   const double tau = pass.from + Root(f, pass.h, pass.f_from, pass.f_to);
   if (tau < first_ * (1 - kEventTolerance)) {
     first_ = tau;
@@ -184,8 +204,16 @@ double EventSearch::Find(const StepState& run, const StepSolution& sol,
   if (!terms_.filter_may_fill && terms_.releasing_layers.empty()) return first_;
   for (int p = 0; p < PollutantCount(run.building.Scenario); ++p) {
     const int own = sol.system->same_as[p];
-    Pollutant of{run, sol, terms_.layout, p, *sol.system->rates[own], sol.system->room_columns[own],
-                 {},  {}};
+    Pollutant of{run,
+                 sol,
+                 terms_.layout,
+                 p,
+                 *sol.system->rates[own],
+                 sol.system->room_columns[own],
+                 sol.system->propagators[own],
+                 {},
+                 {},
+                 {}};
     of.room_rates.fill(std::numeric_limits<double>::quiet_NaN());
     FilterFills(run, sol, of);
     for (std::size_t k = 0; k < terms_.releasing_layers.size(); ++k)
@@ -210,7 +238,7 @@ void EventSearch::FilterFills(const StepState& run, const StepSolution& sol, Pol
   const double at_end = load(sol.integrals, sol.dt);
   if (!(at_end >= 0)) return;
   const auto value_at = [&](double tau) {
-    const PropagatedState x = of.At(tau);
+    const PropagatedState& x = of.At(tau);
     std::vector<PerPollutant<double>> integrals(static_cast<std::size_t>(terms_.layout.rooms));
     for (int r = 0; r < terms_.layout.rooms; ++r) integrals[r][p] = x.integral[r];
     return load(integrals, tau);

@@ -76,44 +76,38 @@ SquareMatrix SquareMatrix::Identity(int order) {
   return m;
 }
 
-namespace {
-
-// The nonzero entries of a matrix, row by row.
-class SparseRows {
- public:
-  explicit SparseRows(const SquareMatrix& m) : order_(m.Order()) {
-    starts_.reserve(static_cast<std::size_t>(order_) + 1);
-    for (int i = 0; i < order_; ++i) {
-      starts_.push_back(entries_.size());
-      for (int k = 0; k < order_; ++k)
-        if (m(i, k) != 0) entries_.push_back({k, m(i, k)});
-    }
+SparseRows::SparseRows(const SquareMatrix& m) : order_(m.Order()) {
+  starts_.reserve(static_cast<std::size_t>(order_) + 1);
+  for (int i = 0; i < order_; ++i) {
     starts_.push_back(entries_.size());
+    for (int k = 0; k < order_; ++k)
+      if (m(i, k) != 0) entries_.push_back({k, m(i, k)});
   }
-  // out = factor (this times y).
-  void TimesInto(const SquareMatrix& y, double factor, SquareMatrix& out) const {
-    const auto n = static_cast<std::size_t>(order_);
-    for (int i = 0; i < order_; ++i) {
-      double* row_out = &out(i, 0);
-      std::fill(row_out, row_out + n, 0.0);
-      for (std::size_t e = starts_[static_cast<std::size_t>(i)];
-           e < starts_[static_cast<std::size_t>(i) + 1]; ++e) {
-        AddMultiple({row_out, n}, entries_[e].value * factor, y.Row(entries_[e].column));
-      }
+  starts_.push_back(entries_.size());
+}
+
+std::vector<double> SparseRows::Times(std::span<const double> v) const {
+  std::vector<double> out(v.size());
+  for (std::size_t i = 0; i < static_cast<std::size_t>(order_); ++i) {
+    double sum = 0;
+    for (std::size_t e = starts_[i]; e < starts_[i + 1]; ++e)
+      sum += entries_[e].value * v[static_cast<std::size_t>(entries_[e].column)];
+    out[i] = sum;
+  }
+  return out;
+}
+
+void SparseRows::TimesInto(const SquareMatrix& y, double factor, SquareMatrix& out) const {
+  const auto n = static_cast<std::size_t>(order_);
+  for (int i = 0; i < order_; ++i) {
+    double* row_out = &out(i, 0);
+    std::fill(row_out, row_out + n, 0.0);
+    for (std::size_t e = starts_[static_cast<std::size_t>(i)];
+         e < starts_[static_cast<std::size_t>(i) + 1]; ++e) {
+      AddMultiple({row_out, n}, entries_[e].value * factor, y.Row(entries_[e].column));
     }
   }
-
- private:
-  struct Entry {
-    int column;
-    double value;
-  };
-  int order_;
-  std::vector<std::size_t> starts_;
-  std::vector<Entry> entries_;
-};
-
-}  // namespace
+}
 
 SquareMatrix operator*(const SquareMatrix& x, const SquareMatrix& y) {
   const int n = x.Order();
@@ -164,15 +158,21 @@ StepMatrices ComputeStepMatrices(const SquareMatrix& a, double h) {
 }
 
 PropagatedState PropagateState(const SquareMatrix& a, std::span<const double> start, double h) {
-  const int n = a.Order();
+  return StatePropagator(a)(start, h);
+}
+
+StatePropagator::StatePropagator(const SquareMatrix& a) : a_(a), norm_(RowNorm(a)), sparse_(a) {}
+
+PropagatedState StatePropagator::operator()(std::span<const double> start, double h) const {
+  const int n = a_.Order();
   if (n == 0) return {};
-  const double norm = RowNorm(a) * std::fabs(h);
+  const double norm = norm_ * std::fabs(h);
   const int halvings = HalvingsFor(norm, kVectorSeriesNorm);
   // Very fast rates against the step need so many sub-steps that the matrices are cheaper.
   const double vector_cost = std::ldexp(1.0, halvings) * 25.0 * n * n;
   const double matrix_cost = (HalvingsFor(norm, kMatrixSeriesNorm) + 25.0) * 2.0 * n * n * n;
   if (vector_cost > matrix_cost) {
-    const StepMatrices m = ComputeStepMatrices(a, h);
+    const StepMatrices m = ComputeStepMatrices(a_, h);
     return {Times(m.phi, start), Times(m.integral, start)};
   }
   const double tau = std::ldexp(h, -halvings);
@@ -184,7 +184,8 @@ PropagatedState PropagateState(const SquareMatrix& a, std::span<const double> st
     if (!(first > 0)) break;  // nothing left to carry: the rest of the step stays at zero
     for (std::size_t i = 0; i < term.size(); ++i) out.integral[i] += tau * term[i];
     for (int k = 1; k < kMostTerms; ++k) {
-      term = Times(a, term);
+      // By the rates' nonzero entries only: a sink or layer meets only its own room.
+      term = sparse_.Times(term);
       for (double& x : term) x *= tau / k;
       for (std::size_t i = 0; i < term.size(); ++i) {
         out.end[i] += term[i];

@@ -60,4 +60,38 @@ struct PropagatedState {
 };
 PropagatedState PropagateState(const SquareMatrix& a, std::span<const double> start, double h);
 
+// The nonzero entries of a matrix, row by row.
+class SparseRows {
+ public:
+  explicit SparseRows(const SquareMatrix& m);
+  // This times v: the sum of each row's terms in the order of the columns, as the dense
+  // product's, less the zeros.
+  std::vector<double> Times(std::span<const double> v) const;
+  // out = factor (this times y).
+  void TimesInto(const SquareMatrix& y, double factor, SquareMatrix& out) const;
+
+ private:
+  struct Entry {
+    int column;
+    double value;
+  };
+  int order_;
+  std::vector<std::size_t> starts_;
+  std::vector<Entry> entries_;
+};
+
+// PropagateState for many starting vectors and lengths over one system: a search for a
+// layer's pass looks at tens of points of a step, and the rates' norm and nonzero entries
+// are the same at each.
+class StatePropagator {
+ public:
+  explicit StatePropagator(const SquareMatrix& a);
+  PropagatedState operator()(std::span<const double> start, double h) const;
+
+ private:
+  const SquareMatrix& a_;
+  double norm_;
+  SparseRows sparse_;
+};
+
 }  // namespace quarn

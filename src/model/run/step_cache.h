@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -107,6 +108,9 @@ class StepCache {
     // Of the rates of each pollutant that is its own first: the columns of each room's row that
     // are not zero, for the air's rate at a step's start (found when first asked for).
     std::array<std::vector<std::vector<int>>, kMaxPollutants> room_columns;
+    // Of the rates of each pollutant that is its own first: what carries its states within a
+    // step worked out alone, for the search of its events (made when first asked for).
+    std::array<std::optional<StatePropagator>, kMaxPollutants> propagators;
     std::deque<StepRows> steps;
     std::deque<std::pair<double, BlockRows>> blocks;  // by step length
     uint64_t last_used = 0;

@@ -1,6 +1,6 @@
 #include "model/run/exact_step.h"
-#include "model/run/step_kernels.h"
 #include "model/run/product_rows.h"
+#include "model/run/step_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,48 @@ TEST(ComputeStepMatrices, IntegralAgainstACompositeSimpsonQuadrature) {
     double integral = 0;
     for (int j = 0; j < 5; ++j) integral += want[i][j] * start[j];
     EXPECT_NEAR(x.integral[i], integral, 1e-10 * std::fabs(integral)) << i;
+  }
+}
+
+// The search for a layer's pass carries its state by the rates' nonzero entries, once a system:
+// over random building-like systems (most entries zero, rates from 0.01 to 50 an hour) that
+// gives the bits of the dense product, and the states of the step's matrices, at any length.
+TEST(StatePropagator, NonzeroEntriesGiveTheDenseProductsBitsAndTheMatricesStates) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 100; ++trial) {
+    const int n = 3 + trial % 20;
+    SquareMatrix a(n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (i == j || unit(random) < 0.2)
+          a(i, j) = (i == j ? -50 : 20) * std::pow(10.0, -3.5 * unit(random));
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (double& x : v) x = unit(random) - 0.25;
+    const std::vector<double> sparse = SparseRows(a).Times(v);
+    for (int i = 0; i < n; ++i) {
+      double dense = 0;
+      for (int j = 0; j < n; ++j) dense += a(i, j) * v[static_cast<std::size_t>(j)];
+      EXPECT_EQ(std::bit_cast<uint64_t>(sparse[static_cast<std::size_t>(i)] + 0.0),
+                std::bit_cast<uint64_t>(dense + 0.0))
+          << trial << " " << i;
+    }
+    const StatePropagator propagate(a);
+    for (const double h : {0.003, 0.1, 1.0}) {
+      const PropagatedState x = propagate(v, h);
+      const StepMatrices m = ComputeStepMatrices(a, h);
+      for (int i = 0; i < n; ++i) {
+        double end = 0;
+        double integral = 0;
+        for (int j = 0; j < n; ++j) {
+          end += m.phi(i, j) * v[static_cast<std::size_t>(j)];
+          integral += m.integral(i, j) * v[static_cast<std::size_t>(j)];
+        }
+        const auto k = static_cast<std::size_t>(i);
+        EXPECT_NEAR(x.end[k], end, 1e-12 * (1 + std::fabs(end))) << trial << " " << h;
+        EXPECT_NEAR(x.integral[k], integral, 1e-12 * (h + std::fabs(integral))) << trial;
+      }
+    }
   }
 }
 
