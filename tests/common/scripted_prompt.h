@@ -56,6 +56,8 @@ class ScriptedPrompt : public Prompt {
     return v;
   }
 
+  std::string Said() const { return shown.empty() ? "" : shown.back().text; }
+
   size_t Count(const std::string& kind) const {
     size_t n = 0;
     for (const auto& s : shown) n += s.kind == kind;

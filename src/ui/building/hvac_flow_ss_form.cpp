@@ -78,10 +78,22 @@ HVACFlowSSForm::HVACFlowSSForm(MainContext& context)
   setCentralWidget(central);
 
   // The totals and the Outdoors row's exhaust are the grid's own, never typed.
-  AddEditSession(*grid_, *edit_cell_, true).SetTypableCells([this](int row, int col) {
+  GridEdit& edit = AddEditSession(*grid_, *edit_cell_, true);
+  edit.SetTypableCells([this](int row, int col) {
     const HVACGridFrame f = Frame();
     return row >= f.Outdoors() && row < f.Totals() && col >= f.Supply() && col <= f.Exhaust() &&
            !(row == f.Outdoors() && col == f.Exhaust());
+  });
+  // The Outdoors row stands above room 1: "row 1" would be taken for the room.
+  edit.SetRowNames([this](int row) {
+    const HVACGridFrame f = Frame();
+    if (row == f.Outdoors()) return std::string("the Outdoors row");
+    if (row == f.Totals()) return std::string("the totals row");
+    if (row == f.Balance()) return std::string("the make-up row");
+    const int room = row - f.RoomRow(0);
+    if (room < 1 || room > f.rooms || room > kMaxRooms) return "row " + std::to_string(row);
+    const std::string& name = ctx_.state.Building.RoomList[room].Name;
+    return "room " + std::to_string(room) + (name.empty() ? "" : " (" + name + ")");
   });
   CountAsEdits({start_time_, stop_time_});
   connect(grid_, &FlexGrid::LeaveCell, this, [this] {

@@ -36,6 +36,10 @@ class RoomFlowsForm : public InputForm {
   void Transfer() override;
   void Cancel() override;
 
+ protected:
+  // A paste or a clear changes the flows as typing does: the totals follow.
+  void AfterEditCommand() override { TotalRoomFlows(); }
+
  private:
   void StepRoom(int step);
   // Every flow shown is a number of 0 or more; otherwise the user is told (false).

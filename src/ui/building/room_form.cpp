@@ -94,17 +94,16 @@ void RoomForm::BuildControls() {
   layout->addWidget(grid_, 1);
   setCentralWidget(central);
 
-  // Column 6 shows the neighbour table's count: typing and F2 there open no edit. These
-  // run before the edit session's own handlers, which then see a swallowed key.
-  connect(grid_, &FlexGrid::KeyDown, this, [this](int& key_code, int) {
-    if (grid_->Col() == kCountCol && key_code == keycode::kF2) key_code = 0;
-  });
-  connect(grid_, &FlexGrid::KeyPress, this, [this](int& key_ascii) {
-    if (grid_->Col() == kCountCol && key_ascii != keycode::kReturn) key_ascii = 0;
-  });
   GridEdit& edit = AddEditSession(*grid_, *edit_cell_, false);
   // The sizes take numbers only; the name column any text.
   edit.SetNumberCells([](int, int col) { return col > kNameCol; });
+  // Column 6 shows the neighbour table's count: nothing typed or pasted goes there.
+  edit.SetTypableCells([](int, int col) { return col != kCountCol; },
+                       [](int, int) {
+                         return std::string(
+                             "which counts the room's neighbours: Define neighbors (F8) sets "
+                             "them");
+                       });
 }
 
 void RoomForm::WireCommands() {

@@ -80,13 +80,22 @@ std::string CellName(const FlexGrid& grid, int row, int col) {
     headings += (headings.empty() ? "" : ", ") + heading;
   }
   std::string name = "row " + number + (headings.empty() ? "" : " (" + headings + ")");
+  return name + ", " + ColumnName(grid, col);
+}
+
+std::string ColumnName(const FlexGrid& grid, int col) {
   std::string column;
-  for (int r = 0; r < grid.FixedRows(); ++r) {
+  for (int r = 0; r < std::max(grid.FixedRows(), 1); ++r) {
     const std::string heading = Trimmed(grid.TextMatrix(r, col));
     if (!heading.empty()) column += (column.empty() ? "" : " ") + heading;
   }
-  return name + ", column " +
+  return "column " +
          (column.empty() ? std::to_string(col - grid.FixedCols() + 1) : "\"" + column + "\"");
+}
+
+std::string GridEdit::NameOf(int row, int col) const {
+  if (!row_name_) return CellName(grid_, row, col);
+  return row_name_(row) + ", " + ColumnName(grid_, col);
 }
 
 // A block command runs with the window's grid handlers quiet: the grid's signals are
@@ -128,8 +137,14 @@ void GridEdit::SetNumericOnly(bool numeric_only) {
   is_number_cell_ = [numeric_only](int, int) { return numeric_only; };
 }
 
-void GridEdit::SetTypableCells(std::function<bool(int row, int col)> is_typable) {
+void GridEdit::SetTypableCells(std::function<bool(int row, int col)> is_typable,
+                               std::function<std::string(int row, int col)> why) {
   is_typable_ = std::move(is_typable);
+  untypable_why_ = std::move(why);
+}
+
+bool GridEdit::IsTypableCell(int row, int col) const {
+  return !is_typable_ || is_typable_(row, col);
 }
 
 bool GridEdit::IsNumberCell(int row, int col) const {
@@ -150,9 +165,10 @@ void GridEdit::SetActive(bool active) {
   if (shared_cell_edit_active_ != nullptr) *shared_cell_edit_active_ = active;
 }
 
-void GridEdit::Message(const char* text) {
-  // Block commands report in a plain box under the program's own title.
+bool GridEdit::Message(const char* text) {
+  // Block commands report in a plain box under the program's own title, and change nothing.
   prompt_.Message(text, kProgramTitle, MessageIcon::None);
+  return false;
 }
 
 // ---- keys on the grid ----
@@ -162,7 +178,8 @@ void GridEdit::GridKeyDown(int& key_code, int /*shift*/) {
     key_code = 0;
     return;
   }
-  if (key_code == keycode::kF2 && grid_.HasCurrentCell()) {
+  if (key_code == keycode::kF2 && grid_.HasCurrentCell() &&
+      IsTypableCell(grid_.Row(), grid_.Col())) {
     if (!EndPendingEdit()) return;
     edit_row_ = grid_.Row();
     edit_col_ = grid_.Col();
@@ -185,7 +202,7 @@ void GridEdit::GridKeyPress(int& key_ascii) {
   // The key that opens the box is refused as the box would refuse it.
   if (IsNumberCell(grid_.Row(), grid_.Col()) && !IsNumberEntryCharacter(ch)) return;
   if (!grid_.HasCurrentCell() || grid_.Col() < grid_.FixedCols() ||
-      grid_.Row() < grid_.FixedRows() || (is_typable_ && !is_typable_(grid_.Row(), grid_.Col()))) {
+      grid_.Row() < grid_.FixedRows() || !IsTypableCell(grid_.Row(), grid_.Col())) {
     return;
   }
   if (!EndPendingEdit()) return;
@@ -394,8 +411,8 @@ void GridEdit::Copy() {
   SetClipboardText(grid_.Clip());
 }
 
-void GridEdit::Clear() {
-  if (!CommitOpenEdit()) return;
+bool GridEdit::Clear() {
+  if (!CommitOpenEdit()) return false;
   BlockCommand quiet(*this);
   const GridBlock b = SelectedBlock(grid_);
   if (b.right > grid_.Cols() - 1) return Message("Error. Too many columns");
@@ -403,12 +420,13 @@ void GridEdit::Clear() {
   for (int r = b.top; r <= b.bottom; ++r)
     for (int c = b.left; c <= b.right; ++c) grid_.SetTextMatrix(r, c, std::string());
   grid_.SetRowCol(b.top, b.left);
+  return true;
 }
 
-void GridEdit::Cut() {
-  if (!CommitOpenEdit()) return;
+bool GridEdit::Cut() {
+  if (!CommitOpenEdit()) return false;
   Copy();
-  Clear();
+  return Clear();
 }
 
 std::string GridEdit::EntryFault(int row, int col, const std::string& text, bool numeric) const {
@@ -434,19 +452,20 @@ bool GridEdit::PasteWrites(const GridBlock& block, const ClipboardBlock& clip,
   // Every value is judged as if it were typed into its cell, before the first is written;
   // a cell the program fills itself would lose it without a word.
   for (CellWrite& w : writes) {
-    if (is_typable_ && !is_typable_(w.row, w.col)) {
-      prompt_.Message("Error.  Nothing was pasted.  The data reach " +
-                          CellName(grid_, w.row, w.col) +
-                          ", which the program fills itself: nothing can be typed there.",
-                      "Error", MessageIcon::Exclamation);
+    if (!IsTypableCell(w.row, w.col)) {
+      const std::string why = untypable_why_
+                                  ? untypable_why_(w.row, w.col)
+                                  : "which the program fills itself: nothing can be typed there";
+      prompt_.Message(
+          "Error.  Nothing was pasted.  The data reach " + NameOf(w.row, w.col) + ", " + why + ".",
+          "Error", MessageIcon::Exclamation);
       return false;
     }
     const bool numeric = IsNumberCell(w.row, w.col);
     const std::string fault = EntryFault(w.row, w.col, w.text, numeric);
     if (!fault.empty()) {
-      prompt_.Message(
-          "Error.  Nothing was pasted.  In " + CellName(grid_, w.row, w.col) + ", " + fault,
-          "Error", MessageIcon::Exclamation);
+      prompt_.Message("Error.  Nothing was pasted.  In " + NameOf(w.row, w.col) + ", " + fault,
+                      "Error", MessageIcon::Exclamation);
       return false;
     }
     if (numeric) w.text = StoredNumberText(w.text);
@@ -454,8 +473,8 @@ bool GridEdit::PasteWrites(const GridBlock& block, const ClipboardBlock& clip,
   return true;
 }
 
-void GridEdit::Paste() {
-  if (!CommitOpenEdit()) return;
+bool GridEdit::Paste() {
+  if (!CommitOpenEdit()) return false;
   BlockCommand quiet(*this);
   GridBlock b = SelectedBlock(grid_);
   const int block_rows = b.bottom - b.top + 1;
@@ -482,9 +501,10 @@ void GridEdit::Paste() {
   if (b.right > grid_.Cols() - 1) return Message("Error. Too many columns");
   if (b.bottom > grid_.Rows() - 1) return Message("Error. Too many rows");
   std::vector<CellWrite> writes;
-  if (!PasteWrites(b, clip, writes)) return;
+  if (!PasteWrites(b, clip, writes)) return false;
   for (const CellWrite& w : writes) grid_.SetTextMatrix(w.row, w.col, w.text);
   grid_.SetRowCol(b.top, b.left);
+  return true;
 }
 
 void RunNamedCommand(GridEdit& edit, const std::map<std::string, std::function<void()>>& commands,

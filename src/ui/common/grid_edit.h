@@ -38,6 +38,9 @@ std::string FileTextFault(const std::string& text);
 // How a message names a cell: by the headings of its row and column as the grid shows them
 // (`row 2 (Kitchen), column "Length m"`), by their numbers where a grid has none.
 std::string CellName(const FlexGrid& grid, int row, int col);
+// The column part of CellName (`column "Length m"`); a grid without fixed rows is headed by
+// its row 0.
+std::string ColumnName(const FlexGrid& grid, int col);
 
 // One window's in-place editing of its grid: the grid never takes typed text; a typed
 // character or F2 opens the window's edit box, the cell shows the text while it is typed,
@@ -67,8 +70,16 @@ class GridEdit : public QObject {
 
   // Which cells the user may type in, beyond the fixed rows and columns (all by default): a
   // row the window works out (a totals row) opens no edit, and a paste that reaches it is
-  // refused whole.
-  void SetTypableCells(std::function<bool(int row, int col)> is_typable);
+  // refused whole, saying why after the cell's name (`why`, "which the program fills itself:
+  // ..." by default).
+  void SetTypableCells(std::function<bool(int row, int col)> is_typable,
+                       std::function<std::string(int row, int col)> why = {});
+  bool IsTypableCell(int row, int col) const;
+  // How the messages name a row where its headings would mislead ("the Outdoors row" above
+  // "room 1"); CellName's otherwise.
+  void SetRowNames(std::function<std::string(int row)> row_name) {
+    row_name_ = std::move(row_name);
+  }
 
   // Whether the other cells' texts go into the building and scenario files, which refuse, typed
   // or pasted, a text they could not give back as it was typed (FileTextFault).
@@ -100,11 +111,12 @@ class GridEdit : public QObject {
 
   // Edit menu commands. Each stores an open edit first, reads the selection from the grid
   // and runs with the grid's signals blocked, so that the window's cell handlers do not
-  // react to the cursor moves and writes of the command.
+  // react to the cursor moves and writes of the command. Cut, Clear and Paste give whether
+  // they wrote into the grid (a refused one changed nothing).
   void Copy();
-  void Cut();
-  void Clear();
-  void Paste();
+  bool Cut();
+  bool Clear();
+  bool Paste();
 
   // The procedures the events go to.
   void GridKeyDown(int& key_code, int shift);
@@ -135,6 +147,7 @@ class GridEdit : public QObject {
     int col;
     std::string text;
   };
+  std::string NameOf(int row, int col) const;
   // Why the text cannot go into that cell; empty when it can.
   std::string EntryFault(int row, int col, const std::string& text, bool numeric) const;
   // The writes of a paste into the block, each cell's last text only; false after a message
@@ -144,7 +157,7 @@ class GridEdit : public QObject {
   bool Store(int direction, bool tell_refusal);
   // Stores an edit still open before another starts; false when it was refused.
   bool EndPendingEdit();
-  void Message(const char* text);
+  bool Message(const char* text);
   void SetActive(bool active);
   void CloseBox();
   void PutBackOldCell();
@@ -154,6 +167,8 @@ class GridEdit : public QObject {
   Prompt& prompt_;
   std::function<bool(int, int)> is_number_cell_;
   std::function<bool(int, int)> is_typable_;
+  std::function<std::string(int, int)> untypable_why_;
+  std::function<std::string(int)> row_name_;
   bool file_text_ = false;
   // Whether the edit open now is a number's, as the session was when it opened: a click on
   // a text column that ends it must not let a comma through.

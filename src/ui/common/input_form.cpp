@@ -207,21 +207,24 @@ void InputForm::EditCommand(MenuRole role) {
     }
     return;
   }
+  bool changed = false;
   switch (role) {
     case MenuRole::Cut:
-      edit->Cut();
+      changed = edit->Cut();
       break;
     case MenuRole::Copy:
       edit->Copy();
       break;
     case MenuRole::Clear:
-      edit->Clear();
+      changed = edit->Clear();
       break;
     default:
-      edit->Paste();
+      changed = edit->Paste();
       break;
   }
-  if (role != MenuRole::Copy) MarkEdited();
+  // A refused paste changed nothing: closing the window loses nothing of it.
+  if (!changed) return;
+  MarkEdited();
   AfterEditCommand();
 }
 

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace quarn {
 
+// Why the scenario's block of the concentration windows takes nothing typed or pasted.
+inline constexpr const char* kConvertedBlock =
+    "which shows the values in the scenario's units: Transfer works them out";
+
 // What the initial and the outdoor concentration windows build alike.
 
 // The unit in which a window's values are typed, "for this form only": Option1 "#/cc"

@@ -108,6 +108,9 @@ void GeneralSinkForm::WireEditing() {
   edit_->SetMirrorTyping(false);
   edit_->SetNumberCells(
       [](int, int col) { return col >= kFirstNumberCol && col <= kLastNumberCol; });
+  // "Room ID" names the room numbered beside it: Transfer reads the number only.
+  edit_->SetTypableCells([](int, int col) { return col <= kLastNumberCol; },
+                         [](int, int) { return std::string("the name of the room beside it"); });
   connect(grid_, &FlexGrid::KeyDown, this, [this](int& key_code, int shift) {
     if (key_code == keycode::kF2) PlaceEditCell(true);
     edit_->GridKeyDown(key_code, shift);

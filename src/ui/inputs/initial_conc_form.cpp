@@ -35,7 +35,10 @@ InitialConcForm::InitialConcForm(MainContext& context)
   SetCommand("filesave", [this] { SaveFile(); });
   SetCommand("editclearall", [this] { ClearGridFrom(*this, *grid_, 2, 1); });
   SetHelp("RIRozid.HLP", "initial");
-  AddEditSession(*grid_, *edit_cell_, true);
+  // The second block shows the first in the scenario's units, worked out by Transfer.
+  AddEditSession(*grid_, *edit_cell_, true)
+      .SetTypableCells([this](int, int col) { return col <= Rooms(); },
+                       [](int, int) { return std::string(kConvertedBlock); });
   SetMinimumTwips(*this, kMinWidthTwips, kMinHeightTwips);
 }
 

@@ -84,6 +84,19 @@ OccupantForm::OccupantForm(MainContext& context)
   GridEdit& edit = AddEditSession(*grid_, *edit_cell_, false);
   // The times take numbers only; the location is a name.
   edit.SetNumberCells([](int, int col) { return col == 1 || col == 2; });
+  // A pattern holds 24 entries, and the room of each is found from its location's name:
+  // what went below them or into "Room NR" would never reach the occupant.
+  // Row 0 heads the columns though the grid has no fixed row: the rows are named by their
+  // entries.
+  edit.SetTypableCells(
+      [](int row, int col) { return row >= 1 && row <= kMaxSchedule && col < kRoomCol; },
+      [](int row, int) {
+        if (row < 1) return std::string("the heading");
+        return std::string(row > kMaxSchedule
+                               ? "past the 24 entries of a pattern, all that Transfer keeps"
+                               : "which the program finds from the location's name");
+      });
+  edit.SetRowNames([](int row) { return "row " + std::to_string(row); });
 
   // The load: the locations, the identification and the window's own occupant copies.
   const BuildingRecord& b = ctx_.state.Building;

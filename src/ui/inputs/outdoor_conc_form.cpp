@@ -43,7 +43,11 @@ OutdoorConcForm::OutdoorConcForm(MainContext& context)
   SetCommand("filesave", [this] { SaveFile(); });
   SetCommand("editclearall", [this] { ClearAllData(*this, *grid_, ctx_.prompt, 0, 2); });
   SetHelp("RIRozid.HLP", "Outdoor concentration");
-  AddEditSession(*grid_, *edit_cell_, true);
+  // The second block shows the first in the scenario's units, worked out by Transfer.
+  AddEditSession(*grid_, *edit_cell_, true)
+      .SetTypableCells(
+          [this](int, int col) { return col <= PollutantCount(ctx_.state.Building.Scenario); },
+          [](int, int) { return std::string(kConvertedBlock); });
   SetMinimumTwips(*this, kMinWidthTwips, kMinHeightTwips);
 }
 

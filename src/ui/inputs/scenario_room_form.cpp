@@ -57,6 +57,10 @@ ScenarioRoomForm::ScenarioRoomForm(MainContext& context)
   // The counts, efficiency and flow are numbers: "1,500" would be read as 1. The room's
   // name takes every key.
   edit.SetNumberCells([](int, int col) { return col > kIdCol; });
+  // The room's name is the room window's: Transfer here reads none.
+  edit.SetTypableCells(
+      [](int, int col) { return col != kIdCol; },
+      [](int, int) { return std::string("the room's name, set in the room window"); });
   connect(grid_, &FlexGrid::Click, this, &ScenarioRoomForm::GridClick);
   ctx_.windows.grid_events_enabled = true;
 }

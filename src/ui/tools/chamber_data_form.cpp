@@ -592,8 +592,9 @@ void ChamberDataForm::DeleteRow() {
   DataChanged();
 }
 
-void ChamberDataForm::BlockCommand(void (GridEdit::*command)()) {
-  (blocks_->*command)();
+void ChamberDataForm::BlockCommand(bool (GridEdit::*command)()) {
+  // A refused paste changed nothing.
+  if (!(blocks_->*command)()) return;
   LoadEntryBox();
   DataChanged();
 }

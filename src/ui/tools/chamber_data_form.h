@@ -83,7 +83,7 @@ class ChamberDataForm : public InputForm, public ChamberDataLink, private Chambe
   void InsertRow();
   void DeleteRow();
   // Cut or Paste on the selected block; the cells changed.
-  void BlockCommand(void (GridEdit::*command)());
+  void BlockCommand(bool (GridEdit::*command)());
 
   // What the user changed: the data are entered and not saved.
   void DataChanged();

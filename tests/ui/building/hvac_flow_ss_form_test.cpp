@@ -13,6 +13,7 @@
 
 #include "common/main_window_fixture.h"
 #include "common/menu_input.h"
+#include "platform/clipboard.h"
 #include "platform/flex_grid.h"
 #include "platform/user_input.h"
 #include "platform/window_registry.h"
@@ -195,6 +196,10 @@ TEST_F(HVACFlowWindow, EditCommandsRetotalAndNewEmptiesEveryValue) {
   testing::ClickCell(Grid(), 2, 2);
   Run("editclear");
   EXPECT_EQ(Grid().TextMatrix(3, 2), "0") << "the rooms' supply total";
+  SetClipboardText("5\t6");
+  testing::ClickCell(Grid(), 1, 3);
+  Run("EditPaste");
+  EXPECT_EQ(prompt.Said().substr(44, 39), "the Outdoors row, column \"Exhaust m\xB3/h\"");
   Run("FileNew");
   ExpectCells({{{1, 2}, ""},
                {{1, 3}, ""},

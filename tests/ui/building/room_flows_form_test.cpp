@@ -11,6 +11,7 @@
 #include "editor_window_fixture.h"
 #include "model/run/flow_setup.h"
 #include "model/run/input_checks.h"
+#include "platform/clipboard.h"
 #include "platform/qt_text.h"
 #include "platform/up_down.h"
 #include "ui/common/window_menu.h"
@@ -119,6 +120,20 @@ TEST_F(RoomFlows, TransferredFlowsBalanceOnlyWhenTheRoomsAgree) {
     StartWorkingFlows(Scenario(), flows);
     EXPECT_EQ(CheckFlowBalance(state->Building, flows, prompt), balances) << col;
   }
+}
+
+TEST_F(RoomFlows, APasteIsTotalledAndARefusedOneChangesNothing) {
+  Open();
+  SetClipboardText("1\n2");
+  testing::ClickCell(Grid(), 2, 2);
+  form->RunCommand("EditPaste");
+  form->RunCommand("cancel");
+  EXPECT_EQ(std::pair(prompt.Count("message"), prompt.Count("yesno")), std::pair(1UL, 0UL));
+  Open();
+  SetClipboardText("99");
+  testing::ClickCell(Grid(), 2, 3);
+  form->RunCommand("EditPaste");
+  EXPECT_EQ(Grid().TextMatrix(3, 3), "99.0");
 }
 
 TEST_F(RoomFlows, CancelAndTheCloseBoxAskOnlyAfterAnEditAndStoreNothing) {

@@ -113,9 +113,13 @@ TEST_F(RoomFormTest, RoomsShowsTheRecordWithTheBuildingWindowOutOfUse) {
   TypeKeys("3");
   testing::Key(Qt::Key_F2);
   EXPECT_FALSE(form->EditCell().isVisible());
-  SetClipboardText("7");
-  form->RunCommand("EditPaste");
-  EXPECT_EQ(g.TextMatrix(2, 6), " 0") << "a paste there is rewritten from the table";
+  for (const auto& [col, text] : {std::pair{5, "60\t7"}, {6, "7"}}) {
+    SetClipboardText(text);
+    ClickCell(g, 2, col);
+    form->RunCommand("EditPaste");
+    EXPECT_EQ(prompt.Said().substr(44, 27), "row 2, column \"# Neighbors\"");
+  }
+  EXPECT_EQ(g.TextMatrix(2, 5), "0");
 }
 
 TEST_F(RoomFormTest, TransferStoresTheRowsAndCancelNothing) {

@@ -230,7 +230,7 @@ TEST_F(InputFormTest, EditCommandsActOnTheGridLastFocusedAndMarkTheWindow) {
   form->ClearEdited();
   form->RunCommand("EditCopy");
   EXPECT_FALSE(form->Edited()) << "Copy changes nothing";
-  EXPECT_EQ(form->edit_commands, 2);
+  EXPECT_EQ(form->edit_commands, 1);
   form->RunCommand("editclear");
   EXPECT_EQ(second.TextMatrix(2, 1), "");
   EXPECT_TRUE(form->Edited());

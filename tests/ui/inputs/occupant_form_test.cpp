@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/up_down.h"
 #include "text/text_reader.h"
 #include "ui/building/editor_window_fixture.h"
@@ -107,6 +108,17 @@ TEST_F(OccupantWindow, OpensOnlyWithOccupantsAndShowsThemAsTheRecordHoldsThem) {
   EXPECT_FALSE(IsOpen());
   EXPECT_EQ(Occupant(1).Population, 1234567.0F) << "not the rounded text";
   EXPECT_EQ(Occupant(2).Lifetime, 70.0F) << "the box shows 70 and gives it back";
+}
+
+TEST_F(OccupantWindow, APasteBelowTheEntriesOrIntoTheRoomColumnIsRefused) {
+  Open();
+  for (const auto& [row, col, where] :
+       {std::tuple{24, 1, "row 25, column \"Time Enter\""}, {3, 3, "row 3, column \"Room NR\""}}) {
+    SetClipboardText("1\t2\n3\t4");
+    testing::ClickCell(Grid(), row, col);
+    form->RunCommand("EditPaste");
+    EXPECT_EQ(prompt.Said().substr(44, std::strlen(where)), where);
+  }
 }
 
 TEST_F(OccupantWindow, EditsSurviveTheSpinnerAndTransferStoresEveryOccupant) {

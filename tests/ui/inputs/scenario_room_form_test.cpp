@@ -73,7 +73,7 @@ TEST_F(ScenarioRoomWindow, OpensLaidOutAndTransfersCountsAndAirCleaners) {
   TypeAt(1, 2, "0.5");
   TypeAt(2, 2, "1.5");
   TypeAt(1, 1, "A,B");
-  EXPECT_EQ(Grid().TextMatrix(1, 1), "A,B");
+  EXPECT_EQ(Grid().TextMatrix(1, 1), "") << "the room's name is the room window's";
   state->ScenarioSaved = true;
   ChooseMenu(*form, {"Transfer"});
   EXPECT_FALSE(IsOpen());
