@@ -289,4 +289,24 @@ double VBXEmission(const SourceRecord& source, SourceState& state, int p, float 
   return -r * source.Size;
 }
 
+void FollowPollutantC0(ScenarioRecord& scenario, const PerPollutant<float>& before) {
+  const int pollutants = PollutantCount(scenario);
+  for (int r = 0; r < kRoomSlots; ++r) {
+    for (int k = 1; k <= SourceSlotCount(scenario, r); ++k) {
+      SourceRecord& source = scenario.Sources[r][k];
+      if (!StartsFromPollutantC0(ModelOf(source))) continue;
+      for (int p = 0; p < pollutants; ++p) {
+        if (SaturationC0(source, p) == before[p])
+          SaturationC0(source, p) = scenario.Pollutants[p].C0;
+      }
+    }
+  }
+}
+
+PerPollutant<float> PollutantC0s(const ScenarioRecord& scenario) {
+  PerPollutant<float> c0{};
+  for (int p = 0; p < kMaxPollutants; ++p) c0[p] = scenario.Pollutants[p].C0;
+  return c0;
+}
+
 }  // namespace quarn

@@ -77,6 +77,15 @@ double ClosedFormRate(const SourceRecord& source, int pollutant, double age);
 // Polyfit from run time `t`: the cubic's mean over the interval.
 double PolyfitMeanRate(const SourceRecord& source, int pollutant, double t, double hours);
 
+// The models that start from the pollutant's C0 (StartsFromPollutantC0) keep a copy of it in
+// each source, which the run reads. A pollutant's C0 has one home, the pollutant: a copy that
+// held its C0 as it was (`before`) takes the one it has now. A copy of its own, from a file
+// written when the source window still took one, is left as it was, for the source window
+// to show.
+void FollowPollutantC0(ScenarioRecord& scenario, const PerPollutant<float>& before);
+// The pollutants' C0, as FollowPollutantC0 takes them for `before`.
+PerPollutant<float> PollutantC0s(const ScenarioRecord& scenario);
+
 // VBX, components (pollutants 1 and up) of a mixture whose total is pollutant 0: a
 // component is in equilibrium with C0 scaled by its share M / total_mass of the mixture's
 // remaining mass (layer 1 of pollutant 0). Nothing once the mixture is below 1E-10.

@@ -131,6 +131,22 @@ void LoadSourceParameterGrid(FlexGrid& grid, SourceRecord& source, const Scenari
   grid.SetCols(columns + 1);
 }
 
+std::string SourceC0Note(const SourceRecord& source, const ScenarioRecord& scenario) {
+  if (!StartsFromPollutantC0(ModelOf(source))) return "";
+  std::string own;
+  for (int p = 0; p < PollutantCount(scenario); ++p) {
+    if (SaturationC0(source, p) == scenario.Pollutants[p].C0) continue;
+    own += (own.empty() ? "" : ", ") + scenario.Pollutants[p].Name + " " +
+           FormatSingle(SaturationC0(source, p));
+  }
+  std::string note = "C0 is the pollutant's: it is set in Define pollutants.";
+  if (!own.empty()) {
+    note += "  This source held C0 of its own (" + own +
+            " mg/m3), which Transfer replaces with the pollutant's.";
+  }
+  return note;
+}
+
 void FillSourceGrids(SourceRecord& work, int room, int slot, FlexGrid& schedule,
                      FlexGrid& parameters, SourceWindowValues& window, ProgramState& state,
                      Prompt& prompt) {
@@ -159,6 +175,7 @@ void FillSourceGrids(SourceRecord& work, int room, int slot, FlexGrid& schedule,
     work.EmissionUnits = 0;
   }
 
+  window.c0_note = SourceC0Note(work, s);
   SetupSourceScheduleGrid(schedule);
   SetupSourceParameterGrid(parameters, work, state);
   LoadSourceScheduleRow(schedule, work, EmissionModelName(work.Model), prompt);
@@ -194,6 +211,11 @@ std::optional<SourceRecord> ReadSourceGrids(const FlexGrid& schedule, const Flex
     const int row = p + 1;
     for (int c = 1; c <= kTitleColumns; ++c) {
       const auto cell = static_cast<float>(CellValue(parameters, row, c));
+      if (c == 1 && StartsFromPollutantC0(model)) {
+        // The C0 shown is the pollutant's, which the window takes nothing over.
+        SaturationC0(source, p) = scenario.Pollutants[p].C0;
+        continue;
+      }
       if (c != 3 || !HasComponentContent(model)) {
         source.Params[c - 1][p] = cell;
         continue;
@@ -378,8 +400,10 @@ void SaveSourceCompositionGrid(const FlexGrid& grid, SourceRecord& source,
                                ScenarioRecord& scenario) {
   const int n = PollutantCount(scenario);
   if (n < 1) return;
+  const PerPollutant<float> c0 = PollutantC0s(scenario);
   scenario.Pollutants[0].MolWt = static_cast<float>(CellValue(grid, 1, 2));
   scenario.Pollutants[0].C0 = static_cast<float>(CellValue(grid, 1, 3));
+  FollowPollutantC0(scenario, c0);
   for (int r = 1; r <= n; ++r)
     CompositionMgPerGram(source)[r - 1] = static_cast<float>(CellValue(grid, r, 4));
 }
@@ -428,7 +452,9 @@ bool CalculateTVOCProperties(FlexGrid& parameters, ScenarioRecord& scenario, Pro
   const std::optional<Mixture> mixture = MixtureProperties(components, prompt);
   if (!mixture) return false;
   PutMasked(parameters, 1, 1, mixture->c0, "######.##");
+  const PerPollutant<float> c0 = PollutantC0s(scenario);
   scenario.Pollutants[0].C0 = static_cast<float>(mixture->c0);
+  FollowPollutantC0(scenario, c0);
   scenario.Pollutants[0].MolWt = static_cast<float>(mixture->mol_wt);
   return true;
 }

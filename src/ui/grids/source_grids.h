@@ -29,6 +29,9 @@ struct SourceWindowValues {
   bool micrograms_per_hour = false;  // Option2 "µg/h"
   bool number_per_hour = false;      // Option3 "Number/h"
   bool number_per_hour_enabled = false;
+  // Under a model that starts from the pollutant's C0, where that C0 is set, and what
+  // Transfer does to a C0 of the source's own; empty under the other models.
+  std::string c0_note;
 };
 
 // The labels of the source composition window.
@@ -57,6 +60,9 @@ bool ReadSourceScheduleRow(const FlexGrid& grid, SourceRecord& source, Prompt& p
 
 // The parameter rows of the source's model. The models that start from the pollutant's
 // saturation concentration take C0 into their first parameter first.
+// The line that says, under such a model, that C0 is the pollutant's; it names the C0s the
+// source held of its own, which the shown pollutants' replace. Empty under another model.
+std::string SourceC0Note(const SourceRecord& source, const ScenarioRecord& scenario);
 void LoadSourceParameterGrid(FlexGrid& grid, SourceRecord& source, const ScenarioRecord& scenario);
 
 // Shows `work`, the window's copy of source `slot` of `room`, in the window's values and

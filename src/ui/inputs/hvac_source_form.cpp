@@ -81,7 +81,8 @@ void HVACSourceForm::BuildControls() {
   const SourceGridControls grids = AddSourceGrids(*central, *layout);
   schedule_ = grids.schedule;
   parameters_ = grids.parameters;
-  AddSourceEditSessions(*this, grids);
+  c0_note_ = grids.c0_note;
+  AddSourceEditSessions(*this, grids, values_.source_model);
   setCentralWidget(central);
 }
 
@@ -103,6 +104,7 @@ void HVACSourceForm::Open() {
   // Every slot is copied, and only here: taken again whenever the window came back to the
   // front, the copy would drop the sources stored but not yet transferred.
   const auto& sources = ctx_.state.Building.Scenario.Sources[kHvac];
+  c0_at_open_ = PollutantC0s(ctx_.state.Building.Scenario);
   std::copy(sources.begin(), sources.end(), hvac_source_work_.begin());
   ShowHVACSource(1);
 }
@@ -118,6 +120,7 @@ void HVACSourceForm::ShowHVACSource(int slot) {
   total_mass_->setText(ToQt(values_.total_mass.text));
   model_->setCurrentIndex(
       values_.source_model >= 0 && values_.source_model < kModelCount ? values_.source_model : -1);
+  ShowC0Note(*c0_note_, values_.c0_note);
   NoteSourceModel(work, ctx_.state, ctx_.prompt);
 }
 
@@ -197,6 +200,7 @@ void HVACSourceForm::Transfer() {
   auto& sources = ctx_.state.Building.Scenario.Sources[kHvac];
   for (int k = 1; k <= Count(); ++k)
     sources[static_cast<size_t>(k)] = hvac_source_work_[static_cast<size_t>(k)];
+  FollowPollutantC0(ctx_.state.Building.Scenario, c0_at_open_);
   ctx_.state.ScenarioSaved = false;
   CloseForm();
 }

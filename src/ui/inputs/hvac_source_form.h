@@ -59,6 +59,8 @@ class HVACSourceForm : public InputForm {
   int slot_ = 1;
   int chosen_model_ = 0;
   SourceWindowValues values_;
+  // The pollutants' C0 as the window's copies took them.
+  PerPollutant<float> c0_at_open_{};
 
   FlexGrid* schedule_ = nullptr;
   FlexGrid* parameters_ = nullptr;
@@ -69,6 +71,7 @@ class HVACSourceForm : public InputForm {
   QComboBox* model_ = nullptr;
   std::array<QRadioButton*, 3> units_{};
   QLineEdit* total_mass_ = nullptr;
+  QLabel* c0_note_ = nullptr;
 };
 
 // The name of a model in the HVAC source window's list, which ends in one "Spill"; the

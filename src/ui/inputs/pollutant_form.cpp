@@ -4,6 +4,7 @@
 
 #include "files/window_files.h"
 #include "model/records/particle_defaults.h"
+#include "model/sources/emission_models.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
@@ -78,7 +79,11 @@ void PollutantForm::Fill() {
 }
 
 void PollutantForm::StoreGrid() {
-  ReadPollutantGrid(*grid_, ctx_.state.Building.Scenario);
+  ScenarioRecord& s = ctx_.state.Building.Scenario;
+  const PerPollutant<float> c0 = PollutantC0s(s);
+  ReadPollutantGrid(*grid_, s);
+  // The sources that take C0 from their pollutant run with the one given here.
+  FollowPollutantC0(s, c0);
   ctx_.state.ScenarioSaved = false;
 }
 

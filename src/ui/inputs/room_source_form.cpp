@@ -97,7 +97,8 @@ void RoomSourceForm::BuildControls() {
   const SourceGridControls grids = AddSourceGrids(*central, *layout);
   schedule_ = grids.schedule;
   parameters_ = grids.parameters;
-  AddSourceEditSessions(*this, grids);
+  c0_note_ = grids.c0_note;
+  AddSourceEditSessions(*this, grids, values_.source_model);
   SetEditCommands();
   setCentralWidget(central);
 }
@@ -153,6 +154,7 @@ void RoomSourceForm::Open(int room) {
   // would drop the sources read back but not yet transferred.
   // Every slot is copied, so that a raised count shows what Transfer would store there.
   const BuildingRecord& b = ctx_.state.Building;
+  c0_at_open_ = PollutantC0s(b.Scenario);
   const int rooms = RoomCount(b);
   for (int r = 0; r <= rooms; ++r) {
     counts_[r] = b.Scenario.NumSources[r];
@@ -180,12 +182,14 @@ void RoomSourceForm::ShowValues() {
   count_->setText(QString::number(Count(room_)));
   total_mass_->setText(ToQt(values_.total_mass.text));
   gas_velocity_->setText(ToQt(values_.gas_velocity.text));
-  model_->setCurrentIndex(
-      values_.source_model >= 0 && values_.source_model < kNumEmissionModels ? values_.source_model : -1);
+  model_->setCurrentIndex(values_.source_model >= 0 && values_.source_model < kNumEmissionModels
+                              ? values_.source_model
+                              : -1);
   units_[2]->setEnabled(values_.number_per_hour_enabled);
   units_[0]->setChecked(values_.milligrams_per_hour);
   units_[1]->setChecked(values_.micrograms_per_hour);
   units_[2]->setChecked(values_.number_per_hour);
+  ShowC0Note(*c0_note_, values_.c0_note);
   // Only the product and spill models have a total mass.
   const EmissionModel model = ModelOf(values_.source_model);
   const bool has_mass = HasComponentContent(model);
@@ -383,6 +387,9 @@ void RoomSourceForm::Transfer() {
     s.NumSources[r] = counts_[r];
     for (int k = 1; k <= Count(r); ++k) s.Sources[r][k] = work_[r][k];
   }
+  // A C0 the window's copies took when it opened follows a pollutant's changed since (the
+  // TVOC properties, the composition window).
+  FollowPollutantC0(s, c0_at_open_);
   ctx_.state.ScenarioSaved = false;
   ctx_.state.SourcesSaved = true;
   CloseForm();

@@ -81,6 +81,8 @@ class RoomSourceForm : public InputForm, public SourceFitLink {
   int slot_ = 1;
   int chosen_model_ = 0;
   SourceWindowValues values_;
+  // The pollutants' C0 as the window's copies took them.
+  PerPollutant<float> c0_at_open_{};
 
   FlexGrid* schedule_ = nullptr;
   FlexGrid* parameters_ = nullptr;
@@ -95,6 +97,7 @@ class RoomSourceForm : public InputForm, public SourceFitLink {
   QLineEdit* gas_velocity_ = nullptr;
   QLabel* total_mass_label_ = nullptr;
   QLineEdit* total_mass_ = nullptr;
+  QLabel* c0_note_ = nullptr;
 };
 
 // Opens the source window on source 1 of the room (0 the HVAC system) at the frame's top

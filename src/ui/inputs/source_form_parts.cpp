@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "model/records/emission_model.h"
 #include "platform/edit_cell.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
@@ -116,11 +117,27 @@ SourceGridControls AddSourceGrids(QWidget& parent, QVBoxLayout& layout) {
   AddNamed<QLabel>(parent, layout, "Label4")->setText("Pollutant specific source data");
   c.edit_cell = AddNamed<EditCellBox>(parent, layout, "EditCell");
   c.parameters = AddNamed<FlexGrid>(parent, layout, "ssrmsrc", 2);
+  c.c0_note = AddNamed<QLabel>(parent, layout, "C0Note");
   return c;
 }
 
-GridEdit& AddSourceEditSessions(InputForm& form, const SourceGridControls& grids) {
+void ShowC0Note(QLabel& note, const std::string& text) {
+  note.setText(ToQt(text));
+  note.setVisible(!text.empty());
+}
+
+GridEdit& AddSourceEditSessions(InputForm& form, const SourceGridControls& grids,
+                                const int& shown_model) {
   GridEdit& parameters = form.AddEditSession(*grids.parameters, *grids.edit_cell, true);
+  // The C0 that a model takes from its pollutant has one home, the pollutant: typed or pasted
+  // here it would be the source's alone, and the pollutant's would overwrite it.
+  parameters.SetTypableCells(
+      [&shown_model](int, int col) {
+        return col != 1 || !StartsFromPollutantC0(ModelOf(shown_model));
+      },
+      [](int, int) {
+        return std::string("the pollutant's C0, which is set in Define pollutants");
+      });
   GridEdit& schedule_edit = form.AddEditSession(*grids.schedule, *grids.schedule_edit_cell, false);
   schedule_edit.SetNumberCells(
       [](int, int col) { return col != kNameColumn && col != kRepeatColumn; });

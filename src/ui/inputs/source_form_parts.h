@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 class QBoxLayout;
 class QComboBox;
@@ -60,12 +61,17 @@ struct SourceGridControls {
   FlexGrid* parameters = nullptr;
   EditCellBox* edit_cell = nullptr;           // the parameters' box
   EditCellBox* schedule_edit_cell = nullptr;  // the schedule's box
+  QLabel* c0_note = nullptr;                  // below the parameters: where C0 is set
 };
 SourceGridControls AddSourceGrids(QWidget& parent, QVBoxLayout& layout);
+// The note below the parameters (SourceC0Note), shown only when it says something.
+void ShowC0Note(QLabel& note, const std::string& text);
 
-// The grids edited in place: the parameters take numbers only; the schedule mixes a name
-// and a repeat code with numbers, so its keys follow the column. Gives back the parameters'
+// The grids edited in place: the parameters take numbers only, and no C0 under a model of
+// the window's `shown_model` that takes it from the pollutant; the schedule mixes a name and
+// a repeat code with numbers, so its keys follow the column. Gives back the parameters'
 // session.
-GridEdit& AddSourceEditSessions(InputForm& form, const SourceGridControls& grids);
+GridEdit& AddSourceEditSessions(InputForm& form, const SourceGridControls& grids,
+                                const int& shown_model);
 
 }  // namespace quarn

@@ -24,6 +24,7 @@
 #include "text/number_text.h"
 #include "text/text_reader.h"
 #include "ui/building/editor_window_fixture.h"
+#include "ui/inputs/pollutant_form.h"
 #include "ui/inputs/scenario_room_form.h"
 #include "ui/inputs/shower_help_form.h"
 #include "ui/tools/chamber_data_form.h"
@@ -272,6 +273,33 @@ TEST_F(RoomSourceFormTest, SpillTypedInTheWindowEmitsWhatWasSpilled) {
   EXPECT_FLOAT_EQ(s.Sources[2][1].Params[2][0], 1000);
   ASSERT_TRUE(Run());
   EXPECT_NEAR(s.TotalEmitted[0], 1000, 1);
+}
+
+// A spill's C0 is its pollutant's, and the run takes the one the source window shows.
+TEST_F(RoomSourceFormTest, ASpillsC0IsThePollutantsAndTheRunUsesTheOneShown) {
+  MakeRunnable(48);
+  s.Pollutants[0].C0 = 0;
+  s.Sources[2][1].Size = 1;
+  s.Sources[2][1].TimeOff[1] = 48;
+  s.Sources[2][1].Model = 10;  // "Exact spill"
+  RoomSourceForm& form = Open(2);
+  TypeIntoBox(form, "TotalMass", "1000");
+  TypeIntoCell(form.ParameterGrid(), 1, 3, "1000");
+  SetClipboardText("142145.9");
+  testing::ClickCell(form.ParameterGrid(), 1, 1);
+  form.RunCommand("EditPaste");
+  EXPECT_EQ(prompt.Said().substr(44, 48), "row 1 (toluene), column \"C0\", the pollutant's C0");
+  form.RunCommand("Transfer");
+  PollutantForm* pollutants = OpenPollutantForm(*context, editor);
+  ASSERT_TRUE(testing::ShowActive(*pollutants->window()));
+  TypeIntoCell(pollutants->Grid(), 1, 4, "142145.9");
+  pollutants->RunCommand("Transfer");
+  ASSERT_TRUE(Run());
+  EXPECT_NEAR(s.TotalEmitted[0], 1000, 1);
+  RoomSourceForm& again = Open(2);
+  EXPECT_EQ(again.ParameterGrid().TextMatrix(1, 1), "142145.9");
+  again.RunCommand("Transfer");
+  EXPECT_FLOAT_EQ(s.Sources[2][1].Params[0][0], 142145.9F);
 }
 
 // The two spill models read "mg/g product" alike: a switch between them keeps it, and asks
