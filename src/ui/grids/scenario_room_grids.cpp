@@ -33,21 +33,19 @@ void RefuseRoomRow(Prompt& prompt, const std::string& what) {
                  MessageIcon::Exclamation);
 }
 
-// Label of the outdoor window's blocks ("mg/m³"); ppm only for the entered block, since
-// the scenario's own units are shown as mass or number.
-std::string OutdoorLabel(const std::string& units, bool allow_ppm) {
+// Label of the outdoor window's blocks ("mg/m³", "ppm").
+std::string OutdoorLabel(const std::string& units) {
   if (units == kNumber) return "#/cc";
   if (units == kMicrograms) return "\xB5g/m\xB3";
   if (units == kMilligrams) return "mg/m\xB3";
-  if (allow_ppm && units == kPpm) return "ppm";
+  if (units == kPpm) return "ppm";
   return "";
 }
 
-// Label of the initial window's blocks. The entered block's Option1 is "#/cc" for
-// particles and ppm for gases, so "number" and "ppm" share its label there; the scenario's
-// own units are labelled only when they are a mass or a number.
-std::string InitialLabel(const std::string& units, bool particles, bool allow_ppm) {
-  if (units == kNumber || (allow_ppm && units == kPpm)) return particles ? "#/cc" : "PPM";
+// Label of the initial window's blocks. Option1 is "#/cc" for particles and ppm for gases,
+// so "number" and "ppm" share its label.
+std::string InitialLabel(const std::string& units, bool particles) {
+  if (units == kNumber || units == kPpm) return particles ? "#/cc" : "PPM";
   if (units == kMicrograms) return "\xB5g/m3";
   if (units == kMilligrams) return "mg/m3";
   return "";
@@ -181,8 +179,8 @@ void SetupConcHistoryGrid(FlexGrid& grid) {
 void FillConcGrid(FlexGrid& grid, const BuildingRecord& building) {
   const ScenarioRecord& s = building.Scenario;
   const int n = PollutantCount(s);
-  const std::string converted_label = OutdoorLabel(s.ConcUnits, false);
-  const std::string entered_label = OutdoorLabel(s.OutdoorConcUnits, true);
+  const std::string converted_label = OutdoorLabel(s.ConcUnits);
+  const std::string entered_label = OutdoorLabel(s.OutdoorConcUnits);
 
   grid.SetRows(kHistoryRows);
   grid.SetCols(2 * n + 1);
@@ -201,8 +199,9 @@ void FillConcGrid(FlexGrid& grid, const BuildingRecord& building) {
     const int row = t + 1;
     grid.SetNumber(row, 0, s.OutdoorConcTime[t], SignSingle(s.OutdoorConcTime[t]));
     for (int p = 0; p < n; ++p) {
-      PutMasked(grid, row, p + 1, s.OutdoorConcInput[t][p], "#.##E-##");
-      PutMasked(grid, row, p + 1 + n, s.OutdoorConc[t][p], "#.##E+0#");
+      // In the general form of the other grids: an exponent mask shows 1 as "1.E0".
+      SetSingleCell(grid, row, p + 1, s.OutdoorConcInput[t][p]);
+      SetSingleCell(grid, row, p + 1 + n, s.OutdoorConc[t][p]);
     }
   }
 }
@@ -267,7 +266,7 @@ void SetupInitialConcentrationGrid(FlexGrid& initialss, UnitOptions& options,
   ScenarioRecord& s = building.Scenario;
   const bool particles = IsParticleMode(s);
   options = UnitOptions{};
-  std::string entered_label = InitialLabel(s.InitialConcUnits, particles, true);
+  std::string entered_label = InitialLabel(s.InitialConcUnits, particles);
   if (s.InitialConcUnits == kNumber || s.InitialConcUnits == kPpm) {
     options.number_or_ppm = true;
   } else if (s.InitialConcUnits == kMicrograms) {
@@ -280,7 +279,7 @@ void SetupInitialConcentrationGrid(FlexGrid& initialss, UnitOptions& options,
     options.number_or_ppm = true;
     s.InitialConcUnits = particles ? kNumber : kPpm;
   }
-  const std::string converted_label = InitialLabel(s.ConcUnits, particles, false);
+  const std::string converted_label = InitialLabel(s.ConcUnits, particles);
 
   const int n = PollutantCount(s);
   const int rooms = RoomCount(building);
@@ -309,8 +308,8 @@ void LoadInitialConcentrationGrid(FlexGrid& initialss, const BuildingRecord& bui
     const int row = p + 2;
     initialss.SetTextMatrix(row, 0, s.Pollutants[p].Name);
     for (int r = 1; r <= rooms; ++r) {
-      PutMasked(initialss, row, r, s.InitialConcInput[r][p], "#.##E-##");
-      PutMasked(initialss, row, r + rooms, s.InitialConc[r][p], "#.##E-##");
+      SetSingleCell(initialss, row, r, s.InitialConcInput[r][p]);
+      SetSingleCell(initialss, row, r + rooms, s.InitialConc[r][p]);
     }
     for (int c = rooms + 1; c < initialss.Cols(); ++c)
       initialss.SetCellBackColorAt(row, c, kYellow);

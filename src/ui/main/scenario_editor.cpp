@@ -24,6 +24,7 @@
 #include "files/scenario_file.h"
 #include "files/scenario_routing.h"
 #include "model/records/resets.h"
+#include "model/records/unit_conversion.h"
 #include "platform/edit_cell.h"
 #include "platform/file_dialog.h"
 #include "platform/flex_grid.h"
@@ -125,11 +126,17 @@ const std::vector<std::string>& PollutantClassEntries() {
   return kEntries;
 }
 
+const char* FirstOptionUnits(const ScenarioRecord& scenario) {
+  // The windows of the concentrations fill, convert and check in the unit the user chose
+  // from the moment it is chosen: a gas's is ppm, not a particle count.
+  return IsParticleMode(scenario) ? "number" : "ppm";
+}
+
 void GetUnitsFromForm(ScenarioRecord& scenario, QWidget& window) {
   for (const char* name : {"number", "micrograms", "milligrams"}) {
     auto* option = window.findChild<QRadioButton*>(name);
     if (option != nullptr && option->isChecked()) {
-      scenario.ConcUnits = name;
+      scenario.ConcUnits = option->objectName() == "number" ? FirstOptionUnits(scenario) : name;
       return;
     }
   }
@@ -340,10 +347,10 @@ void ScenarioEditor::WireCommands() {
 void ScenarioEditor::WireEvents() {
   ScenarioRecord& s = ctx_.state.Building.Scenario;
   const std::pair<QRadioButton*, const char*> options[] = {
-      {number_, "number"}, {micrograms_, "micrograms"}, {milligrams_, "milligrams"}};
+      {number_, nullptr}, {micrograms_, "micrograms"}, {milligrams_, "milligrams"}};
   for (const auto& [option, word] : options) {
     connect(option, &QRadioButton::clicked, this, [&s, option = option, word = word] {
-      if (option->isChecked()) s.ConcUnits = word;
+      if (option->isChecked()) s.ConcUnits = word != nullptr ? word : FirstOptionUnits(s);
     });
   }
 
@@ -404,6 +411,8 @@ void ScenarioEditor::UpdateClass() {
   ScenarioRecord& s = ctx_.state.Building.Scenario;
   s.PollutantClass = FromQt(pollutant_type_->currentText());
   number_->setText(StartsWithPM(s.PollutantClass.str()) ? kParticleCaption : "PPM");
+  // The first option now names the other unit of the two.
+  if (s.ConcUnits == kNumber || s.ConcUnits == kPpm) s.ConcUnits = FirstOptionUnits(s);
 }
 
 void ScenarioEditor::RunCommand(const std::string& name) {
@@ -454,6 +463,8 @@ void ScenarioEditor::SetupFormUnits() {
     if (s.OutdoorConcUnits.empty()) s.OutdoorConcUnits = "milligrams";
   }
   if (s.ConcUnits == "ppm" || s.ConcUnits == "number") {
+    // A gas scenario of a file in "number" is one in ppm, as its Transfer makes it.
+    s.ConcUnits = FirstOptionUnits(s);
     number_->setChecked(true);
   } else if (s.ConcUnits == "micrograms") {
     micrograms_->setChecked(true);
@@ -555,7 +566,7 @@ void ScenarioEditor::FileSave() {
   if (!chosen) return;
   const std::string file = WithDefaultExtension(*chosen, kScenarioExtensionNoDot);
   std::string units;
-  if (number_->isChecked()) units = "number";
+  if (number_->isChecked()) units = FirstOptionUnits(st.Building.Scenario);
   if (micrograms_->isChecked()) units = "micrograms";
   if (milligrams_->isChecked()) units = "milligrams";
   if (!NewSaveScenario(st.Building, units, file, ctx_.prompt)) {

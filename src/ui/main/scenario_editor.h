@@ -115,7 +115,11 @@ class ScenarioEditor : public QMainWindow, public ScenarioEditorLink {
 
 // GetUnitsFromForm: ConcUnits from the first checked option named "number", "micrograms" or
 // "milligrams" on the window; with none checked, "milligrams", and that option is checked.
+// The first option is the unit its caption names: "number" for a particle class, "ppm" for
+// a gas.
 void GetUnitsFromForm(ScenarioRecord& scenario, QWidget& window);
+// The unit of the editor's first option under the scenario's class.
+const char* FirstOptionUnits(const ScenarioRecord& scenario);
 
 // The size the scenario editor asks for (its sizeHint with the grid filled from the record),
 // measured on a window that is never shown and without changing the record.

@@ -114,7 +114,7 @@ TEST(OutdoorConcGrid, EnteredValuesSurviveOpenAndTransfer) {
   EXPECT_EQ(grid.TextMatrix(1, 1), "\xB5g/m\xB3");
   EXPECT_EQ(grid.TextMatrix(1, 3), "mg/m\xB3");
   EXPECT_EQ(grid.TextMatrix(0, 4), "xylene");
-  EXPECT_EQ(grid.TextMatrix(2, 1), "1.23E2");
+  EXPECT_EQ(grid.TextMatrix(2, 1), "123.456");
   EXPECT_EQ(grid.CellBackColorAt(5, 3), QColor(255, 255, 0));
   ScriptedPrompt prompt;
   EXPECT_TRUE(ReadOutdoorConcGrid(grid, UnitOptions{}, st.Building, prompt));
@@ -169,7 +169,7 @@ TEST(InitialConcGrid, RoundTripWithConvertedBlock) {
   LoadInitialConcentrationGrid(grid, st.Building);
   EXPECT_EQ(grid.Rows(), 4);
   EXPECT_EQ(grid.TextMatrix(3, 0), "xylene");
-  EXPECT_EQ(grid.TextMatrix(3, 2), "1.23E-2");
+  EXPECT_EQ(grid.TextMatrix(3, 2), "0.0123456");
   grid.SetTextMatrix(2, 1, "250");
   ScriptedPrompt prompt;
   EXPECT_TRUE(ReadInitialConcGrid(grid, st.Building, prompt));
@@ -230,7 +230,7 @@ TEST(InitialConcGrid, UnitLabelsOfBothBlocks) {
     const char* entered_label;
     const char* converted_label;
   } cases[] = {
-      {"VOC", "ppm", "ppm", true, "PPM", ""},
+      {"VOC", "ppm", "ppm", true, "PPM", "PPM"},
       {"VOC", "milligrams", "number", false, "mg/m3", "PPM"},
       {"PM10", "ppm", "micrograms", true, "#/cc", "\xB5g/m3"},
       {"PM10", "number", "number", true, "#/cc", "#/cc"},

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/steady_scenario.h"
+#include "model/run/concentration_run.h"
+#include "platform/clipboard.h"
 #include "platform/qt_text.h"
 #include "text/text_reader.h"
 #include "ui/building/editor_window_fixture.h"
@@ -199,6 +202,7 @@ TEST_F(ConcWindows, OutdoorHistoryGridWithTheUnitsOfTheMode) {
               particles);
     EXPECT_EQ(std::pair(grid.Rows(), grid.Cols()), std::pair(52, 5));
     EXPECT_EQ(grid.TextMatrix(0, 4), "NO2");
+    EXPECT_EQ(grid.TextMatrix(3, 2), "2") << "in the form the other grids use, not 2.E0";
     EXPECT_EQ(Label(grid, 1, 1), label) << units;
     EXPECT_EQ(std::pair(grid.Row(), grid.Col()), std::pair(2, 0));
     ChooseMenu(Form<OutdoorConcForm>(), {"file", "FileCancel"});
@@ -276,6 +280,38 @@ TEST_F(ConcWindows, OutdoorAdviceClosesByItsButton) {
   EXPECT_FALSE(advice->findChild<QLabel*>("Label1")->text().contains("not stored"));
   advice->findChild<QPushButton*>("Command1")->click();
   EXPECT_FALSE(IsOpen<OutdoorHelpForm>());
+}
+
+// Toluene in a ppm scenario: 10 ppm in room 1, and 3.7608 mg/m³ (1 ppm = 92.14/24.5 mg/m³) out.
+TEST_F(ConcWindows, APpmScenarioTakesItsConcentrationsInPpm) {
+  ScenarioRecord& s = Scenario();
+  s.Pollutants[0].MolWt = 92.14F;
+  MakeSteadyInMilligrams(s);
+  state->Building.RoomList[1].Volume = state->Building.RoomList[2].Volume = 30;
+  editor->findChild<QRadioButton*>("number")->click();
+  FlexGrid& initial = Initial();
+  Option<InitialConcForm>("Option1").click();
+  TypeIntoCell(initial, 2, 1, "10");
+  ChooseMenu(Form<InitialConcForm>(), {"Transfer"});
+  FlexGrid& outdoor = Outdoor();
+  EXPECT_EQ(Label(outdoor, 1, 3), "ppm");
+  SetClipboardText("3.7608\t5");  // the second value would reach the converted block
+  testing::ClickCell(outdoor, 2, 2);
+  Form<OutdoorConcForm>().RunCommand("EditPaste");
+  EXPECT_EQ(prompt.Said().substr(44, 32), "row 1, column \"CO ppm\", which sh");
+  TypeIntoCell(outdoor, 2, 1, "3.7608");
+  ChooseMenu(Form<OutdoorConcForm>(), {"Transfer"});
+  ChooseMenu(Pollutants(), {"Transfer"});
+  state->ScenarioSaved = true;
+  editor->RunCommand("Transfer");
+  ASSERT_EQ(prompt.shown.size(), 1U) << prompt.Said();
+  EXPECT_NEAR(s.OutdoorConc[1][0], 1, 1e-5);
+  RunSettings settings;
+  settings.temp_folder_name = Path("run");
+  RunObserver observer;
+  ASSERT_EQ(RunConcentrationCalculation(state->Building, settings, prompt, observer),
+            RunOutcome::Completed);
+  EXPECT_NEAR(s.PeakConc[1], 10, 1e-5);
 }
 
 }  // namespace

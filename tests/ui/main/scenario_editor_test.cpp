@@ -161,12 +161,12 @@ TEST_F(ScenarioEditor, UnitOptionsFollowTheRecord) {
   EXPECT_TRUE(Option("milligrams")->isChecked());
 }
 
-TEST_F(ScenarioEditor, FirstOptionStoresNumberAndTransferMakesItPpmForAGas) {
+TEST_F(ScenarioEditor, FirstOptionIsPpmForAGasFromTheClick) {
   Scenario().NumSources[1] = 1;
   state_->ScenarioSaved = true;
   ASSERT_TRUE(testing::ShowActive(*editor_));
   Option("number")->click();
-  EXPECT_EQ(Scenario().ConcUnits, "number");
+  EXPECT_EQ(Scenario().ConcUnits, "ppm");
   editor_->RunCommand("Transfer");
   EXPECT_EQ(Scenario().ConcUnits, "ppm");
   EXPECT_EQ(Scenario().Sources[1][1].SourceUnitsCode, 2);
