@@ -277,4 +277,43 @@ void ClearBuilding(BuildingRecord& b) {
   b.NumRooms = 0;
 }
 
+bool PollutantSlotHoldsData(const ScenarioRecord& sc, int p) {
+  if (p < 0 || p >= kMaxPollutants) return false;
+  const PollutantRecord& pol = sc.Pollutants[p];
+  for (float v : {pol.IrritantConc, pol.CancerRisk, pol.RfD, pol.RfC, pol.C0, pol.MolWt,
+                  pol.Diffusivity, pol.Density, pol.DepositionVelocity}) {
+    if (v != 0) return true;
+  }
+  if (!pol.Name.empty() || !pol.Comments.empty()) return true;
+  for (const auto& room : sc.InitialConcInput)
+    if (room[p] != 0) return true;
+  for (const auto& point : sc.OutdoorConcInput)
+    if (point[p] != 0) return true;
+  return false;
+}
+
+void ClearPollutantSlot(ScenarioRecord& sc, int p) {
+  if (p < 0 || p >= kMaxPollutants) return;
+  const float diameter = sc.Pollutants[p].Diameter;  // a particle's bin is its size
+  sc.Pollutants[p] = PollutantRecord{};
+  sc.Pollutants[p].Diameter = diameter;
+  for (RoomPollutant* a : {&sc.InitialConcInput, &sc.InitialConc})
+    for (auto& room : *a) room[p] = 0;
+  for (HistoryPollutant* a : {&sc.OutdoorConcInput, &sc.OutdoorConc})
+    for (auto& point : *a) point[p] = 0;
+  sc.BuildingPenetration[p] = 1.0f;
+  for (int k = 0; k <= 3; ++k) sc.FilterPenetration[k][p] = 1.0f;  // as a reset leaves them
+  for (auto& room : sc.Sources) {
+    for (SourceRecord& s : room) {
+      for (auto& row : s.Params) row[p] = 0;
+      for (PerPollutant<float>* a : {&s.ParamPerMole, &s.RawParam3, &s.SourceWork1, &s.SourceWork2,
+                                     &s.ModelWork1, &s.ModelWork2})
+        (*a)[p] = 0;
+    }
+  }
+  for (auto& room : sc.Sinks) {
+    for (SinkRecord& k : room) k.ka[p] = k.kd[p] = k.Mass[p] = 0;
+  }
+}
+
 }  // namespace quarn

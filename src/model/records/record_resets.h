@@ -41,4 +41,11 @@ void ClearScenario(ScenarioRecord& scenario, int num_rooms);
 // and Neighbors are left as they are.
 void ClearBuilding(BuildingRecord& building);
 
+// Whether pollutant slot p, beyond the pollutant count, still holds what was given for it
+// before the count was lowered: a definition or a concentration.
+bool PollutantSlotHoldsData(const ScenarioRecord& scenario, int p);
+// Pollutant slot p starts empty: its definition (but a particle's size bin), concentrations,
+// penetration and filter efficiency, and every source's and sink's values of it.
+void ClearPollutantSlot(ScenarioRecord& scenario, int p);
+
 }  // namespace quarn

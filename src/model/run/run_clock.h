@@ -9,6 +9,11 @@ namespace quarn {
 // where it is.
 inline constexpr double kSameTime = 1e-6;
 
+// The longest run (h) the program steps: the records show their times as Singles, which count
+// single hours only up to 2^24 (1,915 years); past it two records an hour apart would show
+// one time.
+inline constexpr double kLongestRunHours = 16777216.0;
+
 // The one rule of where a time lies against a step: a step that starts at t takes every change
 // up to LookTime(t) as reached. The clock, the sources' schedules, the histories, the managed
 // period, the outdoor air and the occupants all ask at this time, so that a change within

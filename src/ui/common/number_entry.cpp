@@ -34,15 +34,20 @@ qsizetype Untypable(const QString& text) {
 
 class NumberKeyFilter : public QObject {
  public:
-  NumberKeyFilter(QLineEdit& box, Prompt* prompt) : QObject(&box), box_(box), prompt_(prompt) {
+  NumberKeyFilter(QLineEdit& box, Prompt* prompt)
+      : QObject(&box), box_(box), prompt_(prompt), held_(box.text()) {
     // What is pasted or dropped into the box is judged as typing it would be: refused whole,
-    // the box keeps what it held, so that "2,5" is never read as 2.
-    connect(&box, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+    // the box goes back to the value it had, so that "2,5" is never read as 2 nor "1e39" as
+    // the 1e3 typed before its last digit.
+    connect(&box, &QLineEdit::textEdited, this, [this](const QString& text) {
+      if (restoring_) return;
+      // Qt tells the change of the text after the edit: that one is the user's entry.
+      user_edit_ = true;
       const std::string entry = FromQt(text);
       // A number past the range would be read as the largest the program holds.
       const bool beyond = !InSingleRange(entry) && InSingleRange(FromQt(before_));
       if (Untypable(text) <= Untypable(before_) && !beyond) return;
-      box.setText(before_);
+      Restore(Qt::QueuedConnection);
       if (prompt_ == nullptr) return;
       prompt_->Message(beyond ? "Error.  " + NumberEntryFault(entry)
                               : "Error.  \"" + entry +
@@ -50,6 +55,14 @@ class NumberKeyFilter : public QObject {
                                     "digits, a point for decimals (2.5), a sign and a power of "
                                     "ten (1E-05), and nothing else.",
                        "Error", MessageIcon::Exclamation);
+    });
+    connect(&box, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (restoring_) return;
+      if (user_edit_) {
+        user_edit_ = false;
+        return;
+      }
+      held_ = text;  // the window filled the box
     });
   }
 
@@ -61,6 +74,8 @@ class NumberKeyFilter : public QObject {
         type == QEvent::InputMethod || type == QEvent::MouseButtonPress) {
       before_ = box_.text();
     }
+    // An entry begins when the user comes to the box: what it holds then is its value.
+    if (type == QEvent::FocusIn) held_ = box_.text();
     if (type != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::ControlModifier) return false;
@@ -70,6 +85,7 @@ class NumberKeyFilter : public QObject {
     if (ch < 32 && ch != keycode::kBack) return false;
     if (ch == ',') {
       // The box has no moment of storing to refuse it at, so it is refused as it is typed.
+      Restore(Qt::DirectConnection);
       if (prompt_ != nullptr) {
         prompt_->Message(kBoxCommaMessage, "Error", MessageIcon::Exclamation);
       }
@@ -79,10 +95,33 @@ class NumberKeyFilter : public QObject {
   }
 
  private:
+  // The box shows its value again, selected for a new entry, and whatever follows its edits
+  // (a count taken as it is typed) takes that value back too: at once, or once the edit
+  // being told has been told to every one.
+  void Restore(Qt::ConnectionType when) {
+    restoring_ = true;
+    box_.setText(held_);
+    box_.selectAll();
+    restoring_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, held = held_] {
+          restoring_ = true;
+          emit box_.textEdited(held);
+          restoring_ = false;
+        },
+        when);
+  }
+
   QLineEdit& box_;
   Prompt* prompt_;
   // The box's text before the user's last change.
   QString before_;
+  // The value the box had before the entry being typed: the one the window gave it, or the
+  // one it held when the user came to it.
+  QString held_;
+  bool user_edit_ = false;
+  bool restoring_ = false;
 };
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "model/records/prompt.h"
+#include "model/records/record_resets.h"
 #include "model/records/unit_conversion.h"
+#include "model/run/run_clock.h"
 #include "platform/flex_grid.h"
 #include "platform/qt_text.h"
 #include "text/cp1252.h"
@@ -110,20 +113,61 @@ void SetLabelAndNumber(FlexGrid& grid, int r, double value, const std::string& t
   grid.SetNumber(r, 1, value, text);
 }
 
-// A count typed into the grid, rounded half to even, when it lies in [low, high].
-std::optional<int16_t> CountIn(const FlexGrid& grid, int r, int low, int high) {
-  const std::optional<int16_t> n = RoundToInt16(CellValue(grid, r, 1));
-  if (!n || *n < low || *n > high) return std::nullopt;
-  return n;
-}
-
 bool Refuse(FlexGrid& grid, int r, Prompt& prompt, const std::string& text) {
   prompt.Message(text, "Warning", MessageIcon::Exclamation);
   grid.SetRowCol(r, 1);
   return false;
 }
 
+// A count typed into the grid, when it is a whole number from low to high: a count of 2.5 is
+// none the user meant. Otherwise the refusal names `what` and, for a whole number out of
+// range, says the range; the cursor waits on the count.
+std::optional<int16_t> CountIn(FlexGrid& grid, int r, int low, int high, const std::string& what,
+                               Prompt& prompt) {
+  const double typed = CellValue(grid, r, 1);
+  const bool whole = typed == std::nearbyint(typed);
+  const std::optional<int16_t> n = RoundToInt16(typed);
+  if (whole && n && *n >= low && *n <= high) return n;
+  Refuse(grid, r, prompt,
+         whole ? "Warning.  " + what + " must be from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ".  Reenter data."
+               : "Warning.  " + what + " must be a whole number.  Reenter data.");
+  return std::nullopt;
+}
+
+// The hours a run can reach (kLongestRunHours), or a refusal that says so.
+bool HoursInReach(FlexGrid& grid, Prompt& prompt) {
+  if (GroupedCellValue(grid, row::kHours, 1) <= kLongestRunHours) return true;
+  return Refuse(grid, row::kHours, prompt,
+                "Warning.  Hrs simulated must be at most 16,777,216 (1,915 years), the longest "
+                "run the program can step: past it the times of its records no longer count "
+                "single hours.  Reenter data.");
+}
+
 }  // namespace
+
+std::optional<int16_t> PollutantCountOfGrid(FlexGrid& grid, Prompt& prompt) {
+  return CountIn(grid, row::kNumPollutants, 1, kMaxPollutants, "Number of pollutants", prompt);
+}
+
+void TakePollutantCount(ScenarioRecord& s, int16_t n, Prompt& prompt) {
+  std::string dropped;
+  for (int p = PollutantCount(s); p < n && p < kMaxPollutants; ++p) {
+    if (!PollutantSlotHoldsData(s, p)) continue;
+    const std::string& name = s.Pollutants[p].Name;
+    dropped += (dropped.empty() ? "" : ", ") + std::to_string(p + 1) +
+               (name.empty() ? "" : " (" + name + ")");
+  }
+  if (!dropped.empty() &&
+      prompt.AskYesNoDefault("Pollutants " + dropped +
+                                 " were dropped when the number of pollutants was lowered, and "
+                                 "keep what was given for them.  Do you wish to bring them back "
+                                 "as they were?  No starts them empty.",
+                             "Warning", MessageIcon::Question, Answer::Yes) != Answer::Yes) {
+    for (int p = PollutantCount(s); p < n && p < kMaxPollutants; ++p) ClearPollutantSlot(s, p);
+  }
+  s.NumPollutants = n;
+}
 
 const std::string& ScenarioRowLabel(int r) {
   static const std::string kNone;
@@ -219,21 +263,15 @@ bool ReadGeneralScenarioGrid(FlexGrid& grid, BuildingRecord& building, int hvac_
   if (grid.Rows() < row::kCount || grid.Cols() < 2) return false;
 
   // Counts index the record's tables: every one is checked before anything is stored.
-  const std::optional<int16_t> pollutants = CountIn(grid, row::kNumPollutants, 1, kMaxPollutants);
-  if (!pollutants) {
-    return Refuse(grid, row::kNumPollutants, prompt,
-                  "Warning.  Number of pollutants must be from 1 to 8.  Reenter data.");
-  }
-  const std::optional<int16_t> occupants = CountIn(grid, row::kNumOccupants, 0, kMaxOccupants);
-  if (!occupants) {
-    return Refuse(grid, row::kNumOccupants, prompt,
-                  "Warning.  Number of occupants must be from 0 to 3.  Reenter data.");
-  }
-  const std::optional<int16_t> long_term = RoundToInt16(CellValue(grid, row::kLongTermOptions, 1));
-  if (!long_term) {
-    return Refuse(grid, row::kLongTermOptions, prompt,
-                  "Warning.  Long term options must be a whole number.  Reenter data.");
-  }
+  const std::optional<int16_t> pollutants = PollutantCountOfGrid(grid, prompt);
+  if (!pollutants) return false;
+  const std::optional<int16_t> occupants =
+      CountIn(grid, row::kNumOccupants, 0, kMaxOccupants, "Number of occupants", prompt);
+  if (!occupants) return false;
+  const std::optional<int16_t> long_term =
+      CountIn(grid, row::kLongTermOptions, INT16_MIN, INT16_MAX, "Long term options", prompt);
+  if (!long_term) return false;
+  if (!HoursInReach(grid, prompt)) return false;
 
   s.HVACType = hvac_type_index + 1;
   SetManagedFlowFlag(s);
@@ -244,7 +282,7 @@ bool ReadGeneralScenarioGrid(FlexGrid& grid, BuildingRecord& building, int hvac_
   s.OverallACH = CellSingle(grid, row::kOverallACH, 1);
   s.ConstantACH = FirstUpper(grid.TextMatrix(row::kConstantACH, 1));
   s.ConstantHVAC = FirstUpper(grid.TextMatrix(row::kConstantHVAC, 1));
-  s.NumPollutants = *pollutants;
+  TakePollutantCount(s, *pollutants, prompt);
   s.ConstantOutdoorConc = FirstUpper(grid.TextMatrix(row::kConstantOutdoorConc, 1));
   // The hours decide the period: the years row only shows them in other units.
   s.HoursSimulated = ToSingle(GroupedCellValue(grid, row::kHours, 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,14 @@ void FillGeneralScenarioGrid(FlexGrid& grid, BuildingRecord& building,
 // left exactly as it was; the result is then false.
 bool ReadGeneralScenarioGrid(FlexGrid& grid, BuildingRecord& building, int hvac_type_index,
                              Prompt& prompt);
+
+// The number of pollutants typed into the grid, a whole number from 1 to 8; nothing after a
+// message that says what it must be.
+std::optional<int16_t> PollutantCountOfGrid(FlexGrid& grid, Prompt& prompt);
+// The scenario takes n pollutants. Raised over pollutants dropped before that still hold
+// what was given for them, it asks whether they come back as they were (Yes, the default) or
+// start empty.
+void TakePollutantCount(ScenarioRecord& scenario, int16_t n, Prompt& prompt);
 
 // The hours and years rows coupled: after the user changed one of them the other is
 // rewritten from it ("17,520.0 h" for 2 years, "1.0 yr" for "8,760"), and the cursor goes to

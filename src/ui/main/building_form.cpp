@@ -250,6 +250,11 @@ void BuildingForm::UpdateBuildingFromGrid() {
     ctx_.prompt.Message("Warning. Number of rooms must be at least 1. Reenter data.", "Warning",
                         MessageIcon::None);
     RefuseRoomCount();
+  } else if (*rounded != n) {
+    // 2.5 rooms is no building the user meant: not rounded to one.
+    ctx_.prompt.Message("Warning. Number of rooms must be a whole number. Reenter data.", "Warning",
+                        MessageIcon::None);
+    RefuseRoomCount();
   } else {
     b.NumRooms = *rounded;
     b.MasterFile = grid_->TextMatrix(4, 1);

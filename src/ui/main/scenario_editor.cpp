@@ -318,10 +318,7 @@ void ScenarioEditor::WireCommands() {
       {"definepollutants", [this] { DefinePollutants(); }},
       {"Rooms",
        [this] {
-         const int16_t n = PollutantCountOfGrid();
-         if (n == 0) return;
-         ctx_.state.Building.Scenario.NumPollutants = n;
-         OpenScenarioRooms(ctx_, this);
+         if (TakePollutantCountOfGrid()) OpenScenarioRooms(ctx_, this);
        }},
       {"Occupancy", [this] { Occupancy(); }},
       {"Risk",
@@ -485,13 +482,10 @@ bool ScenarioEditor::ReadGrid() {
   return true;
 }
 
-int16_t ScenarioEditor::PollutantCountOfGrid() const {
-  const std::optional<int16_t> n = RoundToInt16(CellValue(*grid_, row::kNumPollutants, 1));
-  if (n && *n >= 1 && *n <= kMaxPollutants) return *n;
-  ctx_.prompt.Message("Warning.  Number of pollutants must be from 1 to 8.  Reenter data.",
-                      "Warning", MessageIcon::Exclamation);
-  grid_->SetRowCol(row::kNumPollutants, 1);
-  return 0;
+bool ScenarioEditor::TakePollutantCountOfGrid() {
+  const std::optional<int16_t> n = PollutantCountOfGrid(*grid_, ctx_.prompt);
+  if (n) TakePollutantCount(ctx_.state.Building.Scenario, *n, ctx_.prompt);
+  return n.has_value();
 }
 
 // --- File commands ---------------------------------------------------------------------------
@@ -653,10 +647,7 @@ void ScenarioEditor::DefinePollutants() {
   GetUnitsFromForm(ctx_.state.Building.Scenario, *this);
   grid_->SetRowCol(row::kPollutantClass, 1);
   UpdateClass();
-  const int16_t n = PollutantCountOfGrid();
-  if (n == 0) return;
-  ctx_.state.Building.Scenario.NumPollutants = n;
-  OpenPollutantForm(ctx_, this);
+  if (TakePollutantCountOfGrid()) OpenPollutantForm(ctx_, this);
 }
 
 // --- Opening from the building window ------------------------------------------------------

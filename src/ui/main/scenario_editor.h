@@ -92,7 +92,9 @@ class ScenarioEditor : public QMainWindow, public ScenarioEditorLink {
   // not transferred, else after the question (or none) about a scenario not saved to its file.
   bool AgreeToClose(const char* unsaved_question) const;
   bool ConfirmLoss(const char* question, const char* title, MessageIcon icon) const;
-  int16_t PollutantCountOfGrid() const;
+  // The scenario takes the number of pollutants of the grid (TakePollutantCount); false after
+  // the message that refuses it.
+  bool TakePollutantCountOfGrid();
   void Unload();
 
   MainContext& ctx_;

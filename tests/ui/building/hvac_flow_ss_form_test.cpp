@@ -146,8 +146,8 @@ TEST_F(HVACFlowWindow, ManagedFlowsTransferTheirPeriodAndMarkTheFlowsInUse) {
   EXPECT_EQ(form->windowTitle(), "Managed Flows");
   EXPECT_EQ(Cursor(), Cell(2, 3));
   form->StopTime().clear();
-  QTest::keyClicks(&form->StopTime(), "1,5");
-  EXPECT_EQ(form->StopTime().text(), "15");
+  QTest::keyClicks(&form->StopTime(), "1,");
+  EXPECT_EQ(form->StopTime().text(), "") << "a comma gives the box back its value";
   form->StopTime().setText("5");
   form->StartTime().setText("2");
   TypeInto(5, 3, "40");

@@ -75,8 +75,10 @@ TEST_F(HVACFormTest, ListsTheKindsAndStoresTheCapacityInMilligrams) {
   ASSERT_TRUE(testing::ShowActive(*form));
   form->Capacity().setFocus();
   form->Capacity().selectAll();
-  testing::Type("2,500");
-  EXPECT_EQ(form->Capacity().text(), "2500") << "number-only";
+  testing::Type("2,");
+  testing::Type("1e39");
+  EXPECT_EQ(form->Capacity().text(), "1500") << "the box's value, not 2 or 1e3";
+  testing::Type("2500");
   testing::ChooseMenu(*form, {"Transfer"});
   EXPECT_EQ(AppWindows().Find<HVACForm>(), nullptr);
   EXPECT_TRUE(editor->isEnabled());

@@ -118,7 +118,7 @@ TEST(ScenarioGrid, ReadBackStoresWhatWasTyped) {
   grid.SetTextMatrix(row::kOverallACH, 1, "1,5");  // no comma removal here: reads 1
   grid.SetTextMatrix(row::kConstantACH, 1, "yes");
   grid.SetTextMatrix(row::kConstantHVAC, 1, "");
-  grid.SetTextMatrix(row::kNumPollutants, 1, " 2.5");  // half to even
+  grid.SetTextMatrix(row::kNumPollutants, 1, " 2");
   grid.SetTextMatrix(row::kConstantOutdoorConc, 1, "n");
   grid.SetTextMatrix(row::kYears, 1, "7");  // not read: the hours decide
   grid.SetTextMatrix(row::kHours, 1, "17,520. hr");
@@ -183,7 +183,7 @@ TEST(ScenarioGrid, CountsOutsideTheRecordAreRefusedAndChangeNothing) {
       {row::kNumOccupants, "-1",
        "Warning.  Number of occupants must be from 0 to 3.  Reenter data."},
       {row::kLongTermOptions, "40000",
-       "Warning.  Long term options must be a whole number.  Reenter data."},
+       "Warning.  Long term options must be from -32768 to 32767.  Reenter data."},
   };
   for (const Case& c : cases) {
     BuildingRecord b = SampleBuilding();

@@ -127,7 +127,7 @@ TEST_F(OccupantWindow, EditsSurviveTheSpinnerAndTransferStoresEveryOccupant) {
   TypeInto("weight", "7x4");
   // A box has no moment of storing: its comma is refused as it is typed, and said.
   TypeInto("CycleTime", "1,");
-  EXPECT_EQ(Box("CycleTime"), "1");
+  EXPECT_EQ(Box("CycleTime"), "24") << "back to the value it had";
   ASSERT_EQ(prompt.Count("message"), 1U);
   EXPECT_EQ(prompt.shown[0].text,
             "Error.  A comma cannot be typed into this box.  Decimals take a point (2.5), and "

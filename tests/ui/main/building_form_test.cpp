@@ -140,10 +140,8 @@ TEST_F(BuildingFormTest, RoomCountRule) {
   TypeRooms("13");
   EXPECT_EQ(state->Building.NumRooms, 13);
   TypeRooms("2.5");
-  EXPECT_EQ(state->Building.NumRooms, 2);
-  TypeRooms("3.5");
-  EXPECT_EQ(state->Building.NumRooms, 4);
-  EXPECT_EQ(prompt.shown.size(), 3u);
+  EXPECT_EQ(state->Building.NumRooms, 13) << "2.5 rooms is refused, not rounded";
+  EXPECT_EQ(prompt.Said(), "Warning. Number of rooms must be a whole number. Reenter data.");
 }
 
 TEST_F(BuildingFormTest, AStoredCountAboveTheLimitIsAskedForAgain) {

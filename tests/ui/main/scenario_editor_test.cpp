@@ -379,6 +379,32 @@ TEST_F(ScenarioEditor, CountsOutsideTheRecordKeepTheWindowOpen) {
   EXPECT_EQ(Scenario().NumPollutants, 1) << "nothing stored from a refused grid";
 }
 
+TEST_F(ScenarioEditor, ARunTooLongAndAFractionOfACountAreRefused) {
+  ASSERT_TRUE(testing::ShowActive(*editor_));
+  for (const auto& [r, text, said] :
+       {std::tuple{row::kHours, "1e30", "Warning.  Hrs simulated must be at most 16,777,216 ("},
+        {row::kNumPollutants, "2.5", "Warning.  Number of pollutants must be a whole number."}}) {
+    Grid().SetRowCol(r, 1);
+    testing::Type(text);
+    testing::Enter();
+    editor_->RunCommand("Transfer");
+    EXPECT_EQ(std::pair(editor_->isVisible(), Grid().Row()), std::pair(true, r));
+    EXPECT_EQ(prompt_.Said().substr(0, std::strlen(said)), said);
+  }
+}
+
+TEST_F(ScenarioEditor, ACountRaisedAgainAsksBeforeBringingPollutantsBack) {
+  Scenario().NumPollutants = 2;
+  Scenario().Pollutants[1].Name = "benzene";
+  for (const char* count : {"1", "2"}) {
+    Grid().SetTextMatrix(row::kNumPollutants, 1, count);
+    prompt_.answers = {Answer::No};
+    editor_->RunCommand("FileSave");
+  }
+  EXPECT_EQ(prompt_.Said().substr(0, 39), "Pollutants 2 (benzene) were dropped whe");
+  EXPECT_EQ(Scenario().Pollutants[1].Name, "");
+}
+
 TEST_F(ScenarioEditor, CancelAsksItsQuestionOnce) {
   ASSERT_TRUE(testing::ShowActive(*editor_));
   state_->ScenarioSaved = false;
