@@ -68,8 +68,11 @@ bool SumFlows(const BuildingRecord& building, const FlowSet& set, FlowSums& sums
   return std::isfinite(sums.total_in) && std::isfinite(sums.total_out);
 }
 
+// Air that leaves a room it never entered is as far from balance as air that enters and
+// never leaves.
 bool RoomBalances(double in, double out) {
-  return !(in > 0 && std::fabs(in - out) / in > kTolerance);
+  if (!(in > 0)) return !(out > 0);
+  return !(std::fabs(in - out) / in > kTolerance);
 }
 
 std::string Flow(double value) {

@@ -122,6 +122,16 @@ TEST_F(RoomFlows, TransferredFlowsBalanceOnlyWhenTheRoomsAgree) {
   }
 }
 
+TEST_F(RoomFlows, TheWarningNamesTheRoomAirLeavesWithoutEntering) {
+  Open();
+  TypeIntoCell(Grid(), 2, 3, "50");
+  prompt.answers = {Answer::No};
+  form->RunCommand("Transfer");
+  EXPECT_EQ(prompt.Said().substr(0, 87),
+            "Warning.  The natural flows do not balance: room 1 (R1), 0 m\xB3/h enter and 50 "
+            "m\xB3/h leave");
+}
+
 TEST_F(RoomFlows, APasteIsTotalledAndARefusedOneChangesNothing) {
   Open();
   SetClipboardText("1\n2");
