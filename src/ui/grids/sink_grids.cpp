@@ -138,9 +138,9 @@ void LoadSinkData(SinkTable& sinks, const BuildingRecord& building) {
 }
 
 int FillSinkDataGrid(FlexGrid& grid, const SinkTable& sinks, int room, int pollutant,
-                     const BuildingRecord& building, std::string& message) {
+                     const BuildingRecord& building, std::string& message, int offered) {
   if (!ValidPollutant(pollutant) || room < 1 || room > kMaxRooms) return 0;
-  const int n = SinkCount(building, room);
+  const int n = std::clamp(std::max(SinkCount(building, room), offered), 0, kMaxSinks);
   grid.SetRows(std::max(n, 1) + 1);
   if (n == 0) {
     for (int c = 1; c < grid.Cols(); ++c) grid.SetTextMatrix(1, c, "");
@@ -154,6 +154,13 @@ int FillSinkDataGrid(FlexGrid& grid, const SinkTable& sinks, int room, int pollu
   }
   message = building.RoomList[room].Name;
   return n;
+}
+
+bool SinkGiven(const SinkRecord& sink) {
+  if (!sink.Name.empty() || !sink.Comments.empty() || sink.Area != 0) return true;
+  for (size_t p = 0; p < sink.ka.size(); ++p)
+    if (sink.ka[p] != 0 || sink.kd[p] != 0 || sink.Mass[p] != 0) return true;
+  return false;
 }
 
 void ReadSinkDataGrid(const FlexGrid& grid, SinkTable& sinks, int room, int pollutant, int filled) {

@@ -40,11 +40,13 @@ void TakeStoredSinkData(SinkTable& sinks, SinkTable& loaded, int room,
 void LoadSinkData(SinkTable& sinks, const BuildingRecord& building);
 
 // Shows the room's sinks of the window's copy for one pollutant (0-based), numbers in the
-// general form, and returns how many sink rows it filled. `message` becomes the room's
-// name, or "No sink" for a room without sinks, whose grid keeps the header and one empty
-// row.
+// general form, and returns how many sink rows it filled: the room's sinks, and at least
+// `offered` (a sink offered to a room that has none). `message` becomes the room's name, or
+// "No sink" for a room without sinks, whose grid keeps the header and one empty row.
 int FillSinkDataGrid(FlexGrid& grid, const SinkTable& sinks, int room, int pollutant,
-                     const BuildingRecord& building, std::string& message);
+                     const BuildingRecord& building, std::string& message, int offered = 0);
+// Whether anything was given for the sink: a name, a comment or a value.
+bool SinkGiven(const SinkRecord& sink);
 
 // Reads the first `filled` sink rows (as the last fill left them) back into the room's
 // slots of the copy for one pollutant; a cell without a leading number reads 0. Name, area

@@ -16,8 +16,10 @@
 #include "platform/up_down.h"
 #include "ui/common/form_helpers.h"
 #include "ui/common/window_menu.h"
+#include "ui/grids/scenario_room_grids.h"
 #include "ui/inputs/general_sink_form.h"
 #include "ui/inputs/menu_tables.h"
+#include "ui/inputs/scenario_room_form.h"
 #include "ui/inputs/source_form_parts.h"
 
 namespace quarn {
@@ -103,7 +105,7 @@ void RoomSinkForm::Fill() {
   std::string message;
   const GridEventsOff off(ctx_.windows.grid_events_enabled);
   pollutant_name_->setText(ToQt(b.Scenario.Pollutants[pollutant_ - 1].Name));
-  filled_ = FillSinkDataGrid(*grid_, work_, room_, pollutant_ - 1, b, message);
+  filled_ = FillSinkDataGrid(*grid_, work_, room_, pollutant_ - 1, b, message, offered_ ? 1 : 0);
   msg_->setText(ToQt(message));
 }
 
@@ -134,6 +136,14 @@ void RoomSinkForm::TakeStoredSinks() {
   Fill();
 }
 
+void RoomSinkForm::OfferSink() {
+  if (offered_ || SinkSlotCount(ctx_.state.Building.Scenario, room_) > 0) return;
+  offered_ = true;
+  work_[room_][1] = loaded_[room_][1] = SinkRecord{};
+  Fill();
+  grid_->SetRowCol(1, 1);
+}
+
 void RoomSinkForm::Transfer() {
   ReadSinkDataGrid(*grid_, work_, room_, pollutant_ - 1, filled_);
   CloseForm();
@@ -149,6 +159,13 @@ void RoomSinkForm::closeEvent(QCloseEvent* event) {
   ctx_.state.SinksSaved = true;
   TakeAddedSinks();
   StoreSinkData(work_, loaded_, room_, ctx_.state.Building);
+  ScenarioRecord& s = ctx_.state.Building.Scenario;
+  if (offered_ && SinkSlotCount(s, room_) == 0 && SinkGiven(work_[room_][1])) {
+    s.Sinks[room_][1] = work_[room_][1];
+    s.NumSinks[room_] = 1;
+    if (auto* rooms = AppWindows().Find<ScenarioRoomForm>())
+      FillRoomCountGrid(rooms->Grid(), ctx_.state.Building);
+  }
   ctx_.state.ScenarioSaved = false;
   if (auto* general = AppWindows().Find<GeneralSinkForm>()) general->ShowStoredSinks();
 }

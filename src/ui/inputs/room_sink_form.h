@@ -32,6 +32,9 @@ class RoomSinkForm : public InputForm {
   // The general sink window stored the sinks: the window shows what it stored, keeping its
   // own edits.
   void TakeStoredSinks();
+  // A room without sinks is shown one empty sink to give; it counts, and is stored, only once
+  // something was given for it.
+  void OfferSink();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -56,6 +59,8 @@ class RoomSinkForm : public InputForm {
   // The room's count that the copy last followed.
   int held_ = 0;
   bool stored_ = false;
+  // The room had no sink and is shown one to give (OfferSink).
+  bool offered_ = false;
 
   QLabel* room_number_ = nullptr;
   QLabel* msg_ = nullptr;

@@ -138,13 +138,13 @@ void ScenarioRoomForm::AskCancel() {
 }
 
 void ScenarioRoomForm::GridClick() {
-  const int row = grid_->Row();
   const int col = grid_->Col();
   if (col != kSourcesCol && col != kSinksCol) return;
-  // A room's sources are counted by the source window, which adds and deletes them; a click
-  // opens it and counts nothing.
-  if (col == kSinksCol && CellValue(*grid_, row, col) == 0) grid_->SetTextMatrix(row, col, "1");
+  // A room's sources and sinks are counted by their windows, which add them: a click opens
+  // one and counts nothing before something is given there.
+  clicked_ = true;
   RunCommand(col == kSourcesCol ? "RoomSources" : "SinkRoom");
+  clicked_ = false;
 }
 
 void ScenarioRoomForm::RoomSources() {
@@ -166,7 +166,8 @@ void ScenarioRoomForm::RoomSinks() {
   const int row = grid_->Row();
   grid_->SetRowCol(row, kSinksCol);
   // Only an exact 0 is no sink: 0.4 opens the window and is stored as 0.
-  if (CellValue(*grid_, row, kSinksCol) == 0) {
+  const bool none = CellValue(*grid_, row, kSinksCol) == 0;
+  if (none && !clicked_) {
     ctx_.prompt.Message("No sinks in " + RoomText(RowRoom()) +
                             ".  Give it a number of sinks in \"No. Sinks\" first.",
                         "No sinks", MessageIcon::None);
@@ -175,7 +176,8 @@ void ScenarioRoomForm::RoomSinks() {
   if (!Store()) return;
   grid_->SetRowCol(row, kSinksCol);
   selected_room_ = RowRoom();
-  OpenRoomSinks(ctx_, selected_room_, this);
+  RoomSinkForm* sinks = OpenRoomSinks(ctx_, selected_room_, this);
+  if (none && sinks != nullptr) sinks->OfferSink();
 }
 
 void ScenarioRoomForm::GeneralSinks() {

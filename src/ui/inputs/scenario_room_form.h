@@ -44,6 +44,8 @@ class ScenarioRoomForm : public InputForm {
   int16_t RowRoom() const;
 
   int16_t selected_room_ = 0;
+  // The command runs on a click in the grid, which opens a room without sinks to be given one.
+  bool clicked_ = false;
 };
 
 // The scenario editor's Rooms: the window filled from the record, at the frame's top left
