@@ -144,7 +144,8 @@ void GeneralSinkForm::Load() {
 
 void GeneralSinkForm::ShowPollutant(int p) {
   pollutant_ = p;
-  number_->setText(QString::number(p));
+  // Numbered from 1, as the pollutant window numbers them.
+  number_->setText(QString::number(p + 1));
   name_->setText(ToQt(ctx_.state.Building.Scenario.Pollutants[static_cast<size_t>(p)].Name));
 }
 

@@ -60,7 +60,7 @@ void DrawBars(BarChartForm& form, int p, const std::string& title, OccupantValue
   }
   const auto pi = static_cast<size_t>(p);
   form.PollutantName().setText(ToQt(s.Pollutants[pi].Name));
-  form.PollutantNumber().setText(ToQt(std::to_string(p)));
+  form.PollutantNumber().setText(ToQt(PollutantNumberText(p)));
   data.sets.assign(1, GraphSet{});
   for (int o = 1; o <= s.NumOccupants; ++o) {
     const OccupantRecord& occupant = s.Occupants[static_cast<size_t>(o)];

@@ -9,8 +9,12 @@ namespace quarn {
 
 struct ScenarioRecord;
 
-// The pollutant a spinner click brings up from the text of a pollutant box: the number
-// (not a number counts as 0) brought into 0 to count - 1, then one step within those
+// The number a pollutant box shows for pollutant p (0-based): the pollutants are numbered
+// from 1, as the pollutant window numbers them.
+std::string PollutantNumberText(int p);
+
+// The pollutant (0-based) a spinner click brings up from the text of a pollutant box: the
+// number (not a number counts as 1) brought into 1 to count, then one step within those
 // bounds; nullopt when that is the pollutant the box already shows.
 std::optional<int> SteppedPollutant(const std::string& box_text, int count, int step);
 

@@ -459,7 +459,7 @@ void RiskFramework::StepPollutant(int step) {
   const std::optional<int> stepped = SteppedPollutant(typed, count, step);
   // Without a step the box already shows a pollutant in range; it is shown afresh.
   const int p = stepped.value_or(
-      std::clamp(static_cast<int>(std::nearbyint(LeadingNumber(typed))), 0, count - 1));
+      std::clamp(static_cast<int>(std::nearbyint(LeadingNumber(typed))) - 1, 0, count - 1));
   FillRiskGrid(*this, p);
 }
 
@@ -479,7 +479,7 @@ void FillRiskGrid(RiskFramework& form, int p) {
   form.UnitRisk().setText(
       ToQt(UnitRiskText(pollutant) + (pollutant.CancerRisk != 0 ? " (entered)" : "")));
   form.ParticleMass().setText(ToQt(ParticleMassText(s.ConcUnits, pollutant)));
-  form.PollutantNumber().setText(ToQt(FormatSingle(static_cast<float>(p))));
+  form.PollutantNumber().setText(ToQt(PollutantNumberText(p)));
   const int occupants = OccupantCount(s);
   grid.SetCols(kCols);
   grid.SetRows(3 * occupants + 7);

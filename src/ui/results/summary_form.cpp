@@ -174,11 +174,11 @@ bool SummaryForm::ShowNewResults() {
   if (!ctx_.state.ConcentrationsCalculated) return false;
   // The pollutant shown stays, within the pollutants the run had.
   const int last = PollutantCount(ctx_.state.Building.Scenario) - 1;
-  const double typed = LeadingNumber(FromQt(number_->text()));
+  const double typed = LeadingNumber(FromQt(number_->text())) - 1;
   const int shown = std::clamp(static_cast<int>(std::nearbyint(typed)), 0, std::max(last, 0));
   FillSummaryGrid(*this);
   if (shown > 0) {
-    number_->setText(ToQt(std::to_string(shown)));
+    number_->setText(ToQt(PollutantNumberText(shown)));
     UpdateSummaryForm(*this, shown);
   }
   ShowExposureMode();
@@ -213,7 +213,7 @@ void FillSummaryGrid(SummaryForm& form) {
   FlexGrid& grid = form.Grid1();
   form.Label1().setText("Building");
   grid.setVisible(true);
-  form.PollutantNumber().setText("0");
+  form.PollutantNumber().setText(ToQt(PollutantNumberText(0)));
   form.BuildingLabel().setText(ToQt(b.ID));
   form.ScenarioLabel().setText(ToQt(s.Name));
   grid.Clear();

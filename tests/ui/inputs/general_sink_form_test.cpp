@@ -62,7 +62,7 @@ class GeneralSinkWindow : public testing::EditorWindowTest {
 TEST_F(GeneralSinkWindow, ShowsEverySinkAndTransferAssignsATypedRowToItsRoom) {
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(rooms->isEnabled()) << "the opener stays in use";
-  EXPECT_EQ(Number(), "0");
+  EXPECT_EQ(Number(), "1") << "the first pollutant is number 1";
   ASSERT_EQ(Grid().Rows(), 2 * 2 + 5);
   EXPECT_EQ(Grid().TextMatrix(1, 1), ".001");
   const char* cells[] = {"Wall", "1", "Kitchen", "Floor", "2", "Bath", "Rug", "2", "Bath"};
@@ -131,12 +131,12 @@ TEST_F(GeneralSinkWindow, StepsStoreTheShownPollutantUnlessTheGridIsRefused) {
   EXPECT_EQ(Grid().TextMatrix(1, 1), "1.001");
   form->findChild<QLineEdit*>("PollutantNumber")->setFocus();
   testing::Type("7");
-  EXPECT_EQ(Number(), "1");
+  EXPECT_EQ(Number(), "2");
   for (int i = 0; i < 3; ++i) Spin("up");
   EXPECT_EQ(form->ShownPollutant(), 2) << "no pollutant above the last";
   TypeAt(2, 1, "9");
   ChooseMenu(*rooms, {"Sinks", "SinkGeneral"});
-  EXPECT_EQ(Number(), "2");
+  EXPECT_EQ(Number(), "3");
   EXPECT_EQ(Grid().TextMatrix(2, 1), "9") << "brought forward, not filled again";
   ChooseMenu(*form, {"cancel"});
   EXPECT_FALSE(IsOpen());

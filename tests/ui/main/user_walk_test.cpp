@@ -425,7 +425,7 @@ TEST_F(UserWalk, FromTheSplashToExit) {
     auto* summary = AppWindows().Find<SummaryForm>();
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->windowTitle().toStdString(), "Summary Output");
-    EXPECT_EQ(summary->PollutantNumber().text().toStdString(), "0");
+    EXPECT_EQ(summary->PollutantNumber().text().toStdString(), "1");
     EXPECT_EQ(summary->PollutantName().text().toStdString(),
               state->Building.Scenario.Pollutants[0].Name);
     // The house runs in µg/m³ and its irritant level is kept in mg/m³: the hours above it are

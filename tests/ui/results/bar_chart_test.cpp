@@ -61,11 +61,11 @@ TEST_F(BarChart, IrritantChartHasABarPerOccupantAndTheSpinnerStepsThePollutants)
   EXPECT_EQ(Bars(*form), "Ann=1/0 Bob=2/1 Cy=3/2 ");
   EXPECT_EQ(form->BarGraph().data().left_title, "Hrs spent above irritant concentration");
   EXPECT_EQ(FromQt(form->Label1().text()), "Irritant Conc = 1.5 mg/m\xb3");
-  EXPECT_EQ(FromQt(form->PollutantNumber().text()) + FromQt(form->PollutantName().text()), "0P0");
+  EXPECT_EQ(FromQt(form->PollutantNumber().text()) + FromQt(form->PollutantName().text()), "1P0");
   EXPECT_EQ(form->parentWidget()->pos(), QPoint(0, 0));
   EXPECT_EQ(form->parentWidget()->size(), building->parentWidget()->size() - QSize(7, 7));
 
-  const std::pair<int, const char*> steps[] = {{-1, "0P0"}, {1, "1P1"}, {1, "2P2"}, {1, "2P2"}};
+  const std::pair<int, const char*> steps[] = {{-1, "1P0"}, {1, "2P1"}, {1, "3P2"}, {1, "3P2"}};
   for (const auto& [step, shown] : steps) {
     form->StepPollutant(step);
     EXPECT_EQ(FromQt(form->PollutantNumber().text()) + FromQt(form->PollutantName().text()), shown);

@@ -143,7 +143,7 @@ TEST_F(Risk, CancerRowsGiveTheRiskOfTheRecordAndStoreNothing) {
   // The spinner stops at the last pollutant and brings a typed number into range.
   form->PollutantNumber().setText("9");
   form->StepPollutant(1);
-  EXPECT_EQ(form->PollutantNumber().text().toStdString(), "1");
+  EXPECT_EQ(form->PollutantNumber().text().toStdString(), "2");
   EXPECT_EQ(form->Pollutantlabel().text().toStdString(), "Toluene");
 }
 
