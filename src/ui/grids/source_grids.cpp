@@ -133,15 +133,16 @@ void LoadSourceParameterGrid(FlexGrid& grid, SourceRecord& source, const Scenari
 
 std::string SourceC0Note(const SourceRecord& source, const ScenarioRecord& scenario) {
   if (!StartsFromPollutantC0(ModelOf(source))) return "";
-  std::string own;
+  std::string held;
   for (int p = 0; p < PollutantCount(scenario); ++p) {
-    if (SaturationC0(source, p) == scenario.Pollutants[p].C0) continue;
-    own += (own.empty() ? "" : ", ") + scenario.Pollutants[p].Name + " " +
-           FormatSingle(SaturationC0(source, p));
+    // A C0 of 0 is none: a source just given the model, or one that never had one.
+    const float own = SaturationC0(source, p);
+    if (own == 0 || own == scenario.Pollutants[p].C0) continue;
+    held += (held.empty() ? "" : ", ") + scenario.Pollutants[p].Name + " " + FormatSingle(own);
   }
   std::string note = "C0 is the pollutant's: it is set in Define pollutants.";
-  if (!own.empty()) {
-    note += "  This source held C0 of its own (" + own +
+  if (!held.empty()) {
+    note += "  This source held C0 of its own (" + held +
             " mg/m3), which Transfer replaces with the pollutant's.";
   }
   return note;

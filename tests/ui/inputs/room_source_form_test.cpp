@@ -230,6 +230,7 @@ TEST_F(RoomSourceFormTest, ModelChoiceClearsTheParametersAndShowsTheTotalMassBox
     EXPECT_EQ(label.isEnabled(), c.box) << c.model;
     if (c.box) {
       EXPECT_EQ(FromQt(label.text()), c.caption);
+      EXPECT_FALSE(Child<QLabel>(form, "C0Note").text().contains("own")) << "it had none";
     }
   }
   EXPECT_EQ(form.ParameterGrid().TextMatrix(1, 1), "0") << "Polyfit's A0 is no C0";

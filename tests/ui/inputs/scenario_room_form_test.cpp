@@ -136,10 +136,9 @@ TEST_F(ScenarioRoomWindow, CountCommandsStoreTheGridAndOpenTheSelectedRoomsWindo
   EXPECT_EQ(AppWindows().Find<RoomSinkForm>()->ShownRoom(), 1);
   // A click on a room without sinks opens its window with one to give, counted once given.
   testing::ClickCell(Grid(), 3, 3);
-  auto* sinks = AppWindows().Find<RoomSinkForm>();
   EXPECT_EQ(Scenario().NumSinks[3], 0);
-  TypeIntoCell(sinks->Grid(), 1, 1, "carpet");
-  sinks->RunCommand("Transfer");
+  TypeIntoCell(AppWindows().Find<RoomSinkForm>()->Grid(), 1, 1, "carpet");
+  AppWindows().Find<RoomSinkForm>()->RunCommand("Transfer");
   EXPECT_EQ(Scenario().Sinks[3][1].Name + Grid().TextMatrix(3, 3), "carpet1");
   EXPECT_EQ(prompt.Count("message"), 1U);
 }
