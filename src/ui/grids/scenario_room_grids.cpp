@@ -266,7 +266,6 @@ void SetupInitialConcentrationGrid(FlexGrid& initialss, UnitOptions& options,
   ScenarioRecord& s = building.Scenario;
   const bool particles = IsParticleMode(s);
   options = UnitOptions{};
-  std::string entered_label = InitialLabel(s.InitialConcUnits, particles);
   if (s.InitialConcUnits == kNumber || s.InitialConcUnits == kPpm) {
     options.number_or_ppm = true;
   } else if (s.InitialConcUnits == kMicrograms) {
@@ -279,6 +278,8 @@ void SetupInitialConcentrationGrid(FlexGrid& initialss, UnitOptions& options,
     options.number_or_ppm = true;
     s.InitialConcUnits = particles ? kNumber : kPpm;
   }
+  // Headed by the unit the option chosen stands for, the default one included.
+  const std::string entered_label = InitialLabel(s.InitialConcUnits, particles);
   const std::string converted_label = InitialLabel(s.ConcUnits, particles);
 
   const int n = PollutantCount(s);

@@ -197,6 +197,7 @@ TEST(InitialConcGrid, EmptyUnitsBecomePpmForGasesAndNumberForParticles) {
     SetupInitialConcentrationGrid(grid, options, st.Building);
     EXPECT_TRUE(options.number_or_ppm);
     EXPECT_EQ(st.Building.Scenario.InitialConcUnits, units);
+    EXPECT_EQ(grid.TextMatrix(0, 1), cls[0] == 'V' ? "PPM" : "#/cc") << "headed by it";
   }
 }
 
