@@ -137,6 +137,14 @@ std::optional<ConcentrationRun::Prepared> ConcentrationRun::SetUp() {
                     MessageIcon::Exclamation);
     format.step_growth = 1;
   }
+  // The editor refuses such a length; a file written elsewhere may still hold one.
+  if (RunEndTime(scenario) > kLongestRunHours) {
+    prompt_.Message(
+        "Error.  Hrs simulated must be at most 16,777,216 (1,915 years), the longest run the "
+        "program can step.  Shorten the run in the scenario.",
+        "", MessageIcon::None);
+    return std::nullopt;
+  }
   if (!SetupUnitsForCalculation(building_, prompt_)) return std::nullopt;
   if (!CheckSourcesBeforeRun(building_, prompt_)) return std::nullopt;
   const PerPollutant<float> conc_per_mass = ConcPerMass(scenario);

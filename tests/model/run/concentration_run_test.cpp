@@ -461,6 +461,19 @@ TEST_F(ConcentrationRunTest, ZeroRoomVolumeFailsBeforeAnyFile) {
   EXPECT_TRUE(b.ConcWorkFile.empty());
 }
 
+// A scenario file of 1e30 years (written by hand, or by an editor that took it) would step
+// for ever with records whose times no longer tell hours apart.
+TEST_F(ConcentrationRunTest, ARunLongerThanTheProgramStepsFailsBeforeAnyFile) {
+  BuildingRecord b = OneRoom();
+  b.Scenario.YearsSimulated = 1e30F;
+  rec_.stop_after = 10;
+  EXPECT_EQ(Run(b), RunOutcome::Failed);
+  EXPECT_EQ(prompt_.Said(),
+            "Error.  Hrs simulated must be at most 16,777,216 (1,915 years), the longest run the "
+            "program can step.  Shorten the run in the scenario.");
+  EXPECT_TRUE(b.ConcWorkFile.empty());
+}
+
 TEST_F(ConcentrationRunTest, ZeroStepAndShrinkingGrowthFactorAreMended) {
   BuildingRecord b = OneRoom();
   b.Scenario.StepSize = 0;
