@@ -7,6 +7,7 @@
 #include "text/file_stamps.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
+#include "text/work_folder.h"
 
 namespace quarn::item_file {
 
@@ -138,14 +139,38 @@ std::string TooLargeTail(std::uint64_t limit) {
 }
 }  // namespace
 
-std::optional<std::string> Load(const std::string& file_name, Prompt& prompt, std::uint64_t limit) {
-  ReadFailure failure = ReadFailure::None;
-  std::string bytes;
-  if (ReadFileBytes(file_name, bytes, &failure, limit)) return bytes;
+namespace {
+
+void SayUnread(const std::string& file_name, Prompt& prompt, std::uint64_t limit,
+               ReadFailure failure) {
   prompt.Message(failure == ReadFailure::TooLarge
                      ? "Error.  The file " + file_name + TooLargeTail(limit)
                      : "Error.  Cannot read the file " + file_name + ".",
                  kErrorTitle, MessageIcon::Critical);
+}
+
+}  // namespace
+
+std::optional<std::string> Load(const std::string& file_name, Prompt& prompt, std::uint64_t limit) {
+  ReadFailure failure = ReadFailure::None;
+  std::string bytes;
+  if (ReadFileBytes(file_name, bytes, &failure, limit)) return bytes;
+  SayUnread(file_name, prompt, limit, failure);
+  return std::nullopt;
+}
+
+std::optional<std::string> LoadWorkFile(const std::string& file_name, Prompt& prompt,
+                                        std::uint64_t limit) {
+  WorkFileDenial denial;
+  const int fd = OpenWrittenWorkFile(file_name, &denial);
+  if (fd < 0 && !denial.message.empty()) {
+    prompt.Message(denial.message, "Error", MessageIcon::None);
+    return std::nullopt;
+  }
+  ReadFailure failure = ReadFailure::None;
+  std::string bytes;
+  if (ReadDescriptorBytes(fd, bytes, &failure, limit)) return bytes;
+  SayUnread(file_name, prompt, limit, failure);
   return std::nullopt;
 }
 

@@ -90,6 +90,10 @@ bool TextReadsBackAsWritten(std::string_view text);
 // large to be read (over 64 MB)." for one over `limit`, which is refused before it is read.
 std::optional<std::string> Load(const std::string& file_name, Prompt& prompt,
                                 std::uint64_t limit = kTextFileLimit);
+// The same for a work file of a run, opened as OpenWrittenWorkFile opens it: one gone or not
+// the run's is said to be so.
+std::optional<std::string> LoadWorkFile(const std::string& file_name, Prompt& prompt,
+                                        std::uint64_t limit);
 // The same with the messages of the building and scenario readers: "File X does not exist.",
 // "File X cannot be read.", "File X is too large to be read (over 64 MB)."
 std::optional<std::string> LoadOrSayMissing(const std::string& file_name, Prompt& prompt);

@@ -25,7 +25,7 @@ void TellError(Prompt& prompt, const std::string& description) {
 
 // A work file that the run wrote and that has since been removed is said to be gone.
 void TellUnreadable(Prompt& prompt, const std::string& kind, const std::string& path) {
-  if (const std::optional<std::string> gone = MissingWorkFile(path)) {
+  if (const std::optional<std::string> gone = WorkFileRefusal(path)) {
     prompt.Message(*gone, kErrorTitle, MessageIcon::Critical);
   } else {
     TellError(prompt, "The " + kind + " work file " + path + " cannot be read.");
@@ -65,6 +65,8 @@ class WorkLines {
     return false;
   }
   bool Open() const { return open_; }
+  // A file that is there and not the run's.
+  bool Foreign() const { return source_.Denial().foreign; }
   void Close() { open_ = false; }
 
  private:
@@ -265,6 +267,10 @@ bool WriteAverageExposureFile(const BuildingRecord& building, char separator,
   std::vector<std::unique_ptr<WorkLines>> avg;
   for (int o = 1; o <= occupants; ++o) {
     avg.push_back(std::make_unique<WorkLines>(scenario.Occupants[o].AvgExposureFile));
+    if (avg.back()->Foreign()) {
+      TellUnreadable(prompt, "average exposure", scenario.Occupants[o].AvgExposureFile);
+      return false;
+    }
   }
   bool any_open = occupants > 0;
   while (any_open) {

@@ -46,13 +46,10 @@ int OpenRegularFile(const std::string& path, std::uint64_t limit, ReadFailure* f
   return fd;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& out, ReadFailure* failure,
-                   std::uint64_t limit) {
-  // Read with the system calls: the C++ streams throw out of a read error (a pulled stick, a
-  // dropped share, a folder), which would end the program with every unsaved edit.
-  const int fd = OpenRegularFile(path, limit, failure);
-  if (fd < 0) return false;
-  std::string bytes;
+namespace {
+
+// Reads the open file whole; the failure, and what was read only where there is none.
+ReadFailure ReadOpenFile(int fd, std::string& bytes, std::uint64_t limit) {
   std::array<char, 65536> chunk{};
   ReadFailure outcome = ReadFailure::None;
   for (;;) {
@@ -70,6 +67,35 @@ bool ReadFileBytes(const std::string& path, std::string& out, ReadFailure* failu
     }
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
+  return outcome;
+}
+
+}  // namespace
+
+bool ReadDescriptorBytes(int fd, std::string& out, ReadFailure* failure, std::uint64_t limit) {
+  struct stat st {};
+  std::string bytes;
+  ReadFailure outcome = ReadFailure::Unreadable;
+  if (fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > limit) {
+    outcome = ReadFailure::TooLarge;
+  } else if (fd >= 0) {
+    outcome = ReadOpenFile(fd, bytes, limit);
+  }
+  if (fd >= 0) close(fd);
+  if (failure) *failure = outcome;
+  if (outcome != ReadFailure::None) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out, ReadFailure* failure,
+                   std::uint64_t limit) {
+  // Read with the system calls: the C++ streams throw out of a read error (a pulled stick, a
+  // dropped share, a folder), which would end the program with every unsaved edit.
+  const int fd = OpenRegularFile(path, limit, failure);
+  if (fd < 0) return false;
+  std::string bytes;
+  const ReadFailure outcome = ReadOpenFile(fd, bytes, limit);
   // What was read is what a later save of the file may replace without asking.
   struct stat st {};
   if (outcome == ReadFailure::None && fstat(fd, &st) == 0) NoteFileSeen(path, st);

@@ -33,6 +33,9 @@ int OpenRegularFile(const std::string& path, std::uint64_t limit, ReadFailure* f
 // is refused before it is read, and no more than `limit` bytes are ever held. Never throws.
 bool ReadFileBytes(const std::string& path, std::string& out, ReadFailure* failure = nullptr,
                    std::uint64_t limit = kTextFileLimit);
+// The same for a file opened already (through a folder held open), which is closed.
+bool ReadDescriptorBytes(int fd, std::string& out, ReadFailure* failure,
+                         std::uint64_t limit = kTextFileLimit);
 
 // Reads items, numbers and lines from the bytes of a text file written with CR LF or LF.
 // The reader keeps a view of the bytes: they must outlive it.

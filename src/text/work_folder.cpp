@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -265,6 +267,57 @@ std::string RefusalOfEntry(const FolderHandle& folder, const std::string& name) 
   return {};
 }
 
+// A work file this copy made: the folder it was made in, held open, its name there, and
+// the file itself (its device and inode).
+struct MadeWorkFile {
+  std::shared_ptr<FolderHandle> folder;
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The work files this copy made, by path: what a reader of a path reads.
+class MadeWorkFiles {
+ public:
+  void Note(const std::string& path, MadeWorkFile made) {
+    const std::lock_guard lock(mutex_);
+    files_[path] = std::move(made);
+  }
+  std::optional<MadeWorkFile> Find(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    const auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, MadeWorkFile> files_;
+};
+
+MadeWorkFiles& Made() {
+  static MadeWorkFiles made;
+  return made;
+}
+
+bool IsFile(const struct stat& st, const MadeWorkFile& made) {
+  return st.st_dev == made.device && st.st_ino == made.inode;
+}
+
+// A descriptor opened for reading without waiting on what is not a regular file, made to
+// wait on reads again; -1 (closed) when it is not a regular file.
+int ReadingRegularFile(int fd) {
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
 // The folder of the work file `path`: this copy's own when the file is in it, otherwise the
 // folder at its name.
 std::shared_ptr<FolderHandle> WorkFileFolder(const std::string& path, std::string* reason) {
@@ -407,10 +460,47 @@ std::string WorkFileGone(const std::string& path, const std::string& reason) {
   return "Error.  The work file " + path + " is gone: " + reason + ".";
 }
 
-std::optional<std::string> MissingWorkFile(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) == 0) return std::nullopt;
-  return WorkFileGone(path, SystemReason());
+std::string WorkFileNotWritten(const std::string& path) {
+  return "Error.  The work file " + path + " is not the one this run wrote.";
+}
+
+int OpenWrittenWorkFile(const std::string& path, WorkFileDenial* denial) {
+  auto deny = [&](std::string message, bool foreign) {
+    if (denial) *denial = {std::move(message), foreign};
+    return -1;
+  };
+  struct stat at_name {};
+  const bool named = !path.empty() && stat(path.c_str(), &at_name) == 0;
+  const std::string gone =
+      named || path.empty() ? std::string() : WorkFileGone(path, SystemReason());
+  const std::optional<MadeWorkFile> made = Made().Find(path);
+  if (!made) {
+    const fs::path file(path);
+    if (HeldCopyAt(file.parent_path().string()) != nullptr)
+      return deny(WorkFileNotWritten(path), true);
+    const int fd = path.empty() ? -1 : ReadingRegularFile(open(path.c_str(), kReadFlags));
+    return fd >= 0 ? fd : deny(gone, false);
+  }
+  if (!named) return deny(gone, false);
+  const int fd = ReadingRegularFile(openat(made->folder->Fd(), made->name.c_str(), kReadFlags));
+  struct stat opened {};
+  // The folder held open is still the one at its name, and the file in it the one made.
+  if (fd < 0 || fstat(fd, &opened) != 0 || !IsFile(opened, *made) || !IsFile(at_name, *made)) {
+    if (fd >= 0) close(fd);
+    return deny(WorkFileNotWritten(path), true);
+  }
+  return fd;
+}
+
+std::optional<std::string> WorkFileRefusal(const std::string& path) {
+  WorkFileDenial denial;
+  const int fd = OpenWrittenWorkFile(path, &denial);
+  if (fd >= 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  if (denial.message.empty()) return std::nullopt;
+  return denial.message;
 }
 
 void SetWorkFolderHook(WorkFolderHook hook) {
@@ -496,6 +586,10 @@ bool WorkFileOutput::Create(const std::string& path, std::string* reason) {
   }
   if (fd < 0) return fail(std::strerror(EEXIST));
   fd_ = fd;
+  // What the results are read from: this file, in this folder, whatever is later put at
+  // their names.
+  struct stat made {};
+  if (fstat(fd, &made) == 0) Made().Note(path, {folder, name, made.st_dev, made.st_ino});
   reserving_ = TakesRoomAhead(fd);
   if (Hook()) Hook()(WorkFolderMoment::WorkFileMade, path);
   return true;

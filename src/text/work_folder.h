@@ -61,9 +61,28 @@ void EraseRecordedWorkFile(const std::string& path);
 std::string WorkFileFailure(const std::string& path, const std::string& reason);
 // "Error.  The work file /x/RunSEN.TMP is gone: No such file or directory."
 std::string WorkFileGone(const std::string& path, const std::string& reason);
-// WorkFileGone for a work file that a run wrote and that is no longer at its name, or
-// nullopt when it is there.
-std::optional<std::string> MissingWorkFile(const std::string& path);
+// "Error.  The work file /x/RunSEN.TMP is not the one this run wrote."
+std::string WorkFileNotWritten(const std::string& path);
+
+// Why a work file was not opened for reading.
+struct WorkFileDenial {
+  // WorkFileGone when nothing is at its name, WorkFileNotWritten when something else is;
+  // empty when the file is there but cannot be read (the reader says so in its own words).
+  std::string message;
+  bool foreign = false;  // something this copy did not write is at the name
+};
+// Opens the work file `path` for reading, as every reader of a run's results does. A file
+// this copy made is read through the folder it was made in, held open, never through a link,
+// and only while both what is in that folder under its name and what is at `path` are the
+// very file made (its device and inode, kept when it was made): the owner of a shared folder
+// who puts a folder of its own in place of this copy's has its files refused. A file in one
+// of this copy's folders that it did not make is refused too; any other file (one that
+// tests or the user name) is opened by its name, not through a link. -1 with the reason in
+// *denial otherwise.
+int OpenWrittenWorkFile(const std::string& path, WorkFileDenial* denial);
+// The message of a work file that cannot be read, or nullopt when it can (or when it cannot
+// for a reason its reader names).
+std::optional<std::string> WorkFileRefusal(const std::string& path);
 
 // For tests: called at the moments when another program may act in between: a work file
 // just made, before anything is written into it (where another account could put a link at

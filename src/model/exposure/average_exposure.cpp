@@ -189,6 +189,8 @@ void CalculateAverageExposure(const ScenarioRecord& scenario, char separator, Pr
     const OccupantRecord& occ = scenario.Occupants[o];
     EraseRecordedWorkFile(occ.AvgExposureFile);
     TextLineSource source(occ.CumExposureFile);
+    if (source.Denial().foreign)
+      prompt.Message(source.Denial().message, "Error", MessageIcon::None);
     if (!source.IsOpen()) continue;  // no exposure calculated: no averages either
     if (!AveragingTimeUsable(scenario, occ, prompt)) continue;
     LineWriter out;

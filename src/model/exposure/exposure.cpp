@@ -539,17 +539,16 @@ bool StartWalk(Run& run, int o, Walk& w) {
   return has_pattern;
 }
 
-// Reads the work file in blocks and walks every occupant through each. False after a
-// message when the file cannot be read to its end: the walks then end where the good data
-// end, so that what was integrated so far stays in the results and files. `block` is left
-// holding the records of the last block.
+// Reads the work file in blocks and walks every occupant through each, with the run's
+// integrals where block.exact says they were opened. False after a message when the file
+// cannot be read to its end: the walks then end where the good data end, so that what was
+// integrated so far stays in the results and files. `block` is left holding the records of
+// the last block.
 bool WalkWorkFile(Run& run, std::vector<Walk>& walks, ConcWorkFileReader& reader,
-                  Progress& progress, Block& block) {
+                  IntegralsFileReader& integrals, Progress& progress, Block& block) {
   const std::string& file = run.building.ConcWorkFile;
   block.num_pollutants = run.num_pollutants;
   block.record_width = (run.num_rooms + 1) * run.num_pollutants;
-  IntegralsFileReader integrals;
-  block.exact = integrals.Open(IntegralsFileOf(file), block.record_width);
   std::vector<float> integral;
   int fresh = 0;  // records of this block read from the file (not carried)
   bool read = true;
@@ -678,6 +677,24 @@ ExposureRunResult RunExposureCalculation(BuildingRecord& building, const std::st
   observer.Progress(0);
   Progress progress{observer, s.YearsSimulated > 0 ? s.YearsSimulated * kHoursPerYear : 1.0};
 
+  // The run's files are opened before anything is made: files that are not the run's (or
+  // are gone) give no exposure, and leave those of an earlier calculation as they were.
+  ConcWorkFileReader reader(building.ConcWorkFile, separator, building.NumRooms, s.NumPollutants);
+  IntegralsFileReader integrals;
+  Block last_block;
+  last_block.exact = integrals.Open(IntegralsFileOf(building.ConcWorkFile),
+                                    (run.num_rooms + 1) * run.num_pollutants);
+  if (!reader.IsOpen() || integrals.Denial().foreign) {
+    // A work file that the run wrote and that has since been removed is gone; running the
+    // concentrations again, not first, is what brings it back.
+    const std::string& refusal = reader.IsOpen() ? integrals.Denial().message : reader.Refusal();
+    prompt.Message(!refusal.empty()
+                       ? refusal
+                       : "Error.  The concentration file " + building.ConcWorkFile +
+                             " cannot be opened.  Run the concentration calculation first.",
+                   "Error", MessageIcon::None);
+    return result;
+  }
   std::string reason;
   const std::optional<std::string> work_folder = WorkFolderOf(folder, &reason);
   if (!work_folder) {
@@ -689,21 +706,7 @@ ExposureRunResult RunExposureCalculation(BuildingRecord& building, const std::st
   for (int o = 1; o <= occupants; ++o) {
     if (!StartWalk(run, o, walks[o])) result.occupant_data_complete = false;
   }
-
-  ConcWorkFileReader reader(building.ConcWorkFile, separator, building.NumRooms, s.NumPollutants);
-  if (!reader.IsOpen()) {
-    // A work file that the run wrote and that has since been removed is gone; running the
-    // concentrations again, not first, is what brings it back.
-    const std::optional<std::string> gone = MissingWorkFile(building.ConcWorkFile);
-    prompt.Message(gone ? *gone
-                        : "Error.  The concentration file " + building.ConcWorkFile +
-                              " cannot be opened.  Run the concentration calculation first.",
-                   "Error", MessageIcon::None);
-    StoreResults(run, walks);
-    return result;
-  }
-  Block last_block;
-  const bool read = WalkWorkFile(run, walks, reader, progress, last_block);
+  const bool read = WalkWorkFile(run, walks, reader, integrals, progress, last_block);
   for (int o = 1; o <= occupants; ++o) CloseWalkFiles(run, o, walks[o]);
   StoreResults(run, walks);
   if (read && last_block.Count() > 0) ExtendOverLifetime(run, walks, last_block);

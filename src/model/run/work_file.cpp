@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/run/work_file_reader.h"
+#include "text/descriptor_stream.h"
 #include "text/number_text.h"
 
 namespace quarn {
@@ -75,25 +76,24 @@ std::string IntegralsFileOf(const std::string& conc_work_file) {
 }
 
 bool IntegralsFileReader::Open(const std::string& path, int width) {
-  in_.close();
-  in_.clear();
+  denial_ = {};
   width_ = width;
-  in_.open(path, std::ios::binary);
-  if (!in_ || width <= 0) return false;
+  in_ = std::make_unique<DescriptorInput>(OpenWrittenWorkFile(path, &denial_));
+  if (!*in_ || width <= 0) return false;
   char mark[sizeof kIntegralsMark] = {};
   int32_t stored = 0;
-  if (!in_.read(mark, sizeof mark) || !std::equal(mark, mark + sizeof mark, kIntegralsMark) ||
-      !in_.read(reinterpret_cast<char*>(&stored), sizeof stored))
+  if (!in_->read(mark, sizeof mark) || !std::equal(mark, mark + sizeof mark, kIntegralsMark) ||
+      !in_->read(reinterpret_cast<char*>(&stored), sizeof stored))
     return false;
   return stored == width;
 }
 
 bool IntegralsFileReader::Next(float& time, std::vector<float>& integrals) {
-  if (width_ <= 0) return false;
+  if (width_ <= 0 || !in_) return false;
   // A record cut short at the end of the file is no record: the caller's values stay.
   record_.resize(static_cast<std::size_t>(width_) + 1);
-  if (!in_.read(reinterpret_cast<char*>(record_.data()),
-                static_cast<std::streamsize>(record_.size() * sizeof(float))))
+  if (!in_->read(reinterpret_cast<char*>(record_.data()),
+                 static_cast<std::streamsize>(record_.size() * sizeof(float))))
     return false;
   time = record_[0];
   integrals.assign(record_.begin() + 1, record_.end());

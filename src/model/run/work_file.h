@@ -1,7 +1,7 @@
 #pragma once
 
 #include <condition_variable>
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -97,13 +97,16 @@ std::string IntegralsFileOf(const std::string& conc_work_file);
 // Reads an integrals work file record by record.
 class IntegralsFileReader {
  public:
-  // False when the file is missing, damaged or of another width.
+  // False when the file is missing, damaged or of another width; Denial says why one was
+  // not opened (as OpenWrittenWorkFile opens it).
   bool Open(const std::string& path, int width);
+  const WorkFileDenial& Denial() const { return denial_; }
   // The next record's time and integrals; false at the end of the file.
   bool Next(float& time, std::vector<float>& integrals);
 
  private:
-  std::ifstream in_;
+  WorkFileDenial denial_;
+  std::unique_ptr<std::istream> in_;
   std::vector<float> record_;  // the time and the integrals as the file holds them
   int width_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/run/work_file_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "text/descriptor_stream.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
 
@@ -61,7 +64,7 @@ bool SplitNumberLine(std::string_view line, char separator, std::vector<float>& 
 }
 
 TextLineSource::TextLineSource(const std::string& path)
-    : in_(std::make_unique<std::ifstream>(path, std::ios::binary)) {}
+    : in_(std::make_unique<DescriptorInput>(OpenWrittenWorkFile(path, &denial_))) {}
 
 TextLineSource TextLineSource::FromText(std::string text) {
   TextLineSource source;
@@ -166,12 +169,18 @@ namespace fs = std::filesystem;
 struct FileStamp {
   std::uintmax_t size = 0;
   fs::file_time_type modified;
+  dev_t device = 0;
+  ino_t inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
 
 std::optional<FileStamp> StampOf(const std::string& path) {
   std::error_code ec;
   FileStamp stamp;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
   stamp.size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   stamp.modified = fs::last_write_time(path, ec);
@@ -197,9 +206,15 @@ struct KeptFile {
 
 class ParsedWorkFiles {
  public:
-  std::shared_ptr<const ParsedWorkFile> Get(const std::string& path, char separator, int width) {
+  // The records of the file at `path`, which is opened first as every work file is: only
+  // the file the run wrote has its records kept or read. Null with the reason in *denial
+  // when it cannot be opened.
+  std::shared_ptr<const ParsedWorkFile> Get(const std::string& path, char separator, int width,
+                                            WorkFileDenial& denial) {
+    TextLineSource source(path);
+    denial = source.Denial();
     const std::optional<FileStamp> stamp = StampOf(path);
-    if (!stamp) return nullptr;
+    if (!source.IsOpen() || !stamp) return nullptr;
     {
       std::lock_guard lock(mutex_);
       for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -211,8 +226,6 @@ class ParsedWorkFiles {
       }
     }
     const auto parsed_at = fs::file_time_type::clock::now();
-    TextLineSource source(path);
-    if (!source.IsOpen()) return nullptr;
     std::shared_ptr<const ParsedWorkFile> file = Parse(source, separator, width, stamp->size);
     // Written again while it was read: keep nothing.
     if (StampOf(path) != stamp) return file;
@@ -267,7 +280,7 @@ ConcWorkFileReader::ConcWorkFileReader(const std::string& path, char separator, 
                                        int num_pollutants)
     : num_rooms_(num_rooms),
       num_pollutants_(num_pollutants),
-      file_(Kept().Get(path, separator, Width())) {}
+      file_(Kept().Get(path, separator, Width(), denial_)) {}
 
 ConcWorkFileReader::ConcWorkFileReader(TextLineSource source, char separator, int num_rooms,
                                        int num_pollutants)

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/work_folder.h"
 
 namespace quarn {
 
@@ -23,11 +25,14 @@ bool IsSeparator(char c, char separator);
 // file of any length is read in bounded memory.
 class TextLineSource {
  public:
+  // The work file at `path`, opened as OpenWrittenWorkFile opens it.
   explicit TextLineSource(const std::string& path);
   // For text already in memory (tests, small files).
   static TextLineSource FromText(std::string text);
 
   bool IsOpen() const { return in_ != nullptr && !in_->fail(); }
+  // Why the file was not opened.
+  const WorkFileDenial& Denial() const { return denial_; }
   // The next line without its line end; false at the end of the file.
   bool Next(std::string& line);
   // Number (from 1) of the line last returned.
@@ -35,6 +40,7 @@ class TextLineSource {
 
  private:
   TextLineSource() = default;
+  WorkFileDenial denial_;  // before in_, which the constructor opens with it
   std::unique_ptr<std::istream> in_;
   int line_number_ = 0;
 };
@@ -49,9 +55,11 @@ struct ParsedWorkFile;
 // A year's run holds some 90,000 records that the grid, the plots, the bar charts, the
 // summary and the exposure all read, and every pollutant step or unit change reads again;
 // parsing the text each time cost most of a second. So a file read by path is parsed once
-// and its records are kept, keyed to the file's path, size and modification time and to the
-// shape asked for, until the file changes, a run writes it anew (WorkFileWriter says so) or
-// another work file takes its place. Readers of the same file then only walk the records.
+// and its records are kept, keyed to the file's path, identity, size and modification time
+// and to the shape asked for, until the file changes, a run writes it anew (WorkFileWriter
+// says so) or another work file takes its place. Readers of the same file then only walk the
+// records; each still opens the file first (OpenWrittenWorkFile), so that none is given the
+// records of a file that is no longer the run's.
 class ConcWorkFileReader {
  public:
   enum class Status { Record, End, Error };
@@ -63,6 +71,9 @@ class ConcWorkFileReader {
   ConcWorkFileReader& operator=(ConcWorkFileReader&&) noexcept;
 
   bool IsOpen() const { return file_ != nullptr; }
+  // Why the file was not opened: the message of a file gone or not the run's, which every
+  // reader of the results gives; empty otherwise.
+  const std::string& Refusal() const { return denial_.message; }
   // Numbers a record line holds: the time and (NumRooms + 1) x NumPollutants values.
   int Width() const { return 1 + (num_rooms_ + 1) * num_pollutants_; }
 
@@ -107,6 +118,7 @@ class ConcWorkFileReader {
  private:
   int num_rooms_;
   int num_pollutants_;
+  WorkFileDenial denial_;  // before file_, which the constructor reads with it
   std::shared_ptr<const ParsedWorkFile> file_;
   std::size_t next_ = 0;  // index of the record Next returns
   bool ended_ = false;

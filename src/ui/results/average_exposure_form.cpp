@@ -136,7 +136,9 @@ void FillAverageExposureGrid(int occupant, AverageExposureForm& window) {
   }
   TextLineSource source(path);
   if (!source.IsOpen()) {
-    ctx.prompt.Message(ResultErrorText(ResultError::PathFileAccess), "Error.", MessageIcon::None);
+    const std::string& refusal = source.Denial().message;
+    ctx.prompt.Message(refusal.empty() ? ResultErrorText(ResultError::PathFileAccess) : refusal,
+                       "Error.", MessageIcon::None);
     return;
   }
   auto cells = std::make_shared<NumberColumns>(AverageFormats(pollutants, particles));

@@ -344,9 +344,8 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
   }
 
   ConcWorkFileReader reader(building.ConcWorkFile, separator, rooms, pollutants);
-  const std::optional<std::string> gone =
-      reader.IsOpen() || records == 0 ? std::nullopt : MissingWorkFile(building.ConcWorkFile);
-  if (gone) prompt.Message(*gone, "Error", MessageIcon::None);
+  if (!reader.IsOpen() && records > 0 && !reader.Refusal().empty())
+    prompt.Message(reader.Refusal(), "Error", MessageIcon::None);
   int read = 0;
   for (int32_t k = 1; reader.IsOpen() && k <= records; ++k) {
     const ConcWorkFileReader::Status status = reader.Next();

@@ -67,7 +67,9 @@ std::optional<ResultError> OpenWorkFile(const std::string& path,
 // An exposure file that the run wrote and that has since been removed is said to be gone.
 void Report(Prompt& prompt, ResultError error, const char* title, const std::string& path) {
   const std::optional<std::string> gone =
-      error == ResultError::FileNotFound ? MissingWorkFile(path) : std::nullopt;
+      error == ResultError::FileNotFound || error == ResultError::PathFileAccess
+          ? WorkFileRefusal(path)
+          : std::nullopt;
   prompt.Message(gone ? *gone : ResultErrorText(error), title, MessageIcon::None);
 }
 

@@ -38,7 +38,7 @@ PlotFailure ExposureNotCalculated() {
 
 // A work file that a run wrote and that has since been removed is gone, not uncalculated.
 PlotFailure GoneOr(const std::string& path, PlotFailure otherwise) {
-  const std::optional<std::string> gone = MissingWorkFile(path);
+  const std::optional<std::string> gone = WorkFileRefusal(path);
   return gone ? PlotFailure{*gone, "Error"} : otherwise;
 }
 
@@ -147,6 +147,8 @@ std::optional<PlotFailure> ReadExposureLines(const std::string& path, char separ
   if (path.empty() || !std::filesystem::exists(path, ec))
     return GoneOr(path, ExposureNotCalculated());
   TextLineSource source(path);
+  if (!source.IsOpen() && !source.Denial().message.empty())
+    return PlotFailure{source.Denial().message, "Error"};
   if (!source.IsOpen()) return Numbered(ResultError::PathFileAccess);
   std::string line;
   std::vector<float> fields;

@@ -54,15 +54,11 @@ void ResultsForm::SaveConcentration() {
     ctx_.prompt.Message("Error.  Concentration not calculated.", "Error.", MessageIcon::None);
     return;
   }
-  if (const std::optional<std::string> gone = MissingWorkFile(work_file)) {
-    ctx_.prompt.Message(*gone, "Error", MessageIcon::None);
-    return;
-  }
   // The whole work file of the run, not the thinned table on the screen. A run of many years
   // writes more than any input file holds.
   constexpr std::uint64_t kLargestWorkFile = std::uint64_t{1} << 30;
   const std::optional<std::string> bytes =
-      item_file::Load(work_file, ctx_.prompt, kLargestWorkFile);
+      item_file::LoadWorkFile(work_file, ctx_.prompt, kLargestWorkFile);
   if (!bytes) return;
   // A stopped run says so after its last record.
   const std::string stopped = StoppedRunText(ctx_.state.Building.Scenario);

@@ -512,5 +512,25 @@ TEST_F(HandCase, ResultsOnAWorkFileRemovedAfterTheRunSayItIsGone) {
   for (int i : {1, 2}) EXPECT_EQ(prompt.shown.at(i).text, "Error.  The work file " + emp + gone);
 }
 
+// The owner of a shared temporary folder puts a folder of its own, with copies of the run's
+// files, in place of this copy's: copies alike to the byte are still not what the run wrote.
+TEST_F(HandCase, ResultsPutInPlaceOfTheCopyFolderAreRefused) {
+  RunAll();
+  const std::filesystem::path copy =
+      std::filesystem::path(state->Building.ConcWorkFile).parent_path();
+  std::filesystem::rename(copy, folder / "moved");
+  std::filesystem::copy(folder / "moved", copy);
+  building->FillBuildingGrid(building->Grid());  // which Save reads back
+  dialogs.answers = {Path("forged.CON")};
+  for (const char* command :
+       {"DisplayConcentration", "plotallrooms", "FileConcen", "CalculateInhalation"})
+    building->RunCommand(command);
+  ASSERT_EQ(prompt.shown.size(), 4U);
+  for (const auto& shown : prompt.shown)
+    EXPECT_EQ(shown.text, "Error.  The work file " + state->Building.ConcWorkFile +
+                              " is not the one this run wrote.");
+  EXPECT_FALSE(std::filesystem::exists(Path("forged.CON")));
+}
+
 }  // namespace
 }  // namespace quarn
