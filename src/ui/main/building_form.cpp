@@ -355,9 +355,9 @@ void BuildingForm::RunCommand(const std::string& name) {
   // A change made since the results were worked out ends them on the screen first, so that
   // every command sees the model as it stands; one the command made (a building opened)
   // ends them after it.
-  ResultsAreCurrent(ctx_);
+  ResultsAreCurrent(ctx_, *this);
   RunNamedCommand(*edit_, commands_, name);
-  ResultsAreCurrent(ctx_);
+  ResultsAreCurrent(ctx_, *this);
 }
 
 void BuildingForm::RunEnded(RunKind kind) {
@@ -621,6 +621,8 @@ void BuildingForm::CalculateExposure(const char* mode) {
                         "Warning", MessageIcon::None);
     return;
   }
+  // The exposure reads the run's concentrations, which are of the inputs before a change.
+  if (!ResultsOfScenario()) return;
   if (!s.OccupantDataComplete) {
     ctx_.prompt.Message("You must enter activity pattern data before you can calculate exposure.",
                         "Warning.", MessageIcon::None);

@@ -60,7 +60,7 @@ MainWindow::MainWindow(MainContext& context, QWidget* parent) : QMainWindow(pare
   // as the user turns to the next; after the change of window has been dealt with, so that
   // no window closes inside its own activation.
   connect(area_, &QMdiArea::subWindowActivated, this,
-          [this] { QTimer::singleShot(0, this, [this] { ResultsAreCurrent(ctx_); }); });
+          [this] { QTimer::singleShot(0, this, [this] { ResultsAreCurrent(ctx_, *this); }); });
   int width = TwipsToPixels(kMinFrameWidthTwips);
   int height = 700;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -416,7 +416,7 @@ void ScenarioEditor::RunCommand(const std::string& name) {
   RunNamedCommand(*edit_, commands_, name);
   // A scenario opened, made new or transferred ends the results of the one before on the
   // screen at once.
-  ResultsAreCurrent(ctx_);
+  ResultsAreCurrent(ctx_, *this);
 }
 
 void ScenarioEditor::Load() {

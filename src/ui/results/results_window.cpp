@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <algorithm>
 #include <vector>
 
@@ -141,7 +142,7 @@ std::string WithRunEnd(const std::string& heading, const ProgramState& state) {
 void ResultsWindow::RunCommand(const std::string& name) {
   // A window of results made from other inputs has nothing left to save, print or step
   // through: it closes instead.
-  const bool current = ResultsAreCurrent(ctx_);
+  const bool current = ResultsAreCurrent(ctx_, *this);
   const bool outdated = ctx_.results_watch.ConcentrationsOutdated();
   if ((!current || outdated) && ReplacedBy(*this, RunKind::Concentration)) {
     Unload();
@@ -202,9 +203,12 @@ void EndResultsOnScreen(MainContext& context) {
   }
 }
 
-bool ResultsAreCurrent(MainContext& context) {
+bool ResultsAreCurrent(MainContext& context, QWidget& asking) {
   if (!context.results_watch.InputsChanged(context.state)) return true;
   EndResultsOnScreen(context);
+  // The line a run or an exposure calculation left names results that are now refused.
+  if (auto* line = asking.window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+    line->clearMessage();
   return false;
 }
 

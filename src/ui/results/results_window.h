@@ -112,8 +112,9 @@ void ShowRunResults(MainContext& context, RunKind run);
 // changed.
 void EndResultsOnScreen(MainContext& context);
 // True when the building, scenario and options are those of the last run (and of the last
-// change seen); otherwise the results on the screen end, and false.
-bool ResultsAreCurrent(MainContext& context);
+// change seen); otherwise the results on the screen end, with the status line of the frame
+// that `asking` is in (which may name them), and false.
+bool ResultsAreCurrent(MainContext& context, QWidget& asking);
 
 // A heading of printed results, with the line of a stopped run after it when there is one.
 std::string WithRunEnd(const std::string& heading, const ProgramState& state);

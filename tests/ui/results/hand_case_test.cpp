@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -530,6 +531,25 @@ TEST_F(HandCase, ResultsPutInPlaceOfTheCopyFolderAreRefused) {
     EXPECT_EQ(shown.text, "Error.  The work file " + state->Building.ConcWorkFile +
                               " is not the one this run wrote.");
   EXPECT_FALSE(std::filesystem::exists(Path("forged.CON")));
+}
+
+// After a change the exposure, a reader of the run like the others, is refused: nothing of
+// the run before is rewritten, and the status line names no results that are refused.
+TEST_F(HandCase, CalculateExposureAfterAChangeIsRefused) {
+  RunAll();
+  building->RunCommand("Scenarios");
+  auto* editor = AppWindows().Find<ScenarioEditor>();
+  ASSERT_NE(editor, nullptr);
+  editor->ScenarioSS().SetTextMatrix(scenario_row::kHours, 1, "12");
+  prompt.answers = {Answer::Yes};  // leave the scenario unsaved
+  editor->RunCommand("Transfer");
+  prompt.shown.clear();
+  const std::string cumulative = Bytes(Ann().CumExposureFile);
+  building->RunCommand("CalculateInhalation");
+  ASSERT_EQ(prompt.shown.size(), 1U);
+  EXPECT_EQ(prompt.shown[0].text, kScenarioChangedMessage);
+  EXPECT_EQ(Bytes(Ann().CumExposureFile), cumulative);
+  EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "");
 }
 
 }  // namespace
