@@ -96,7 +96,7 @@ void AverageExposureForm::StepOccupant(int step) {
   }
 }
 
-void FillAverageExposureGrid(int occupant, AverageExposureForm& window) {
+bool FillAverageExposureGrid(int occupant, AverageExposureForm& window) {
   MainContext& ctx = window.Context();
   const ScenarioRecord& s = ctx.state.Building.Scenario;
   const int pollutants = PollutantCount(s);
@@ -126,20 +126,20 @@ void FillAverageExposureGrid(int occupant, AverageExposureForm& window) {
     grid.SetTextMatrix(0, pollutants + 2, "Mean diameter");
     grid.SetTextMatrix(0, pollutants + 3, "Geometric Standard Deviation");
   }
-  if (!has_file) return;
+  if (!has_file) return true;
 
   const std::string& path = s.Occupants[static_cast<size_t>(occupant)].AvgExposureFile;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
     ctx.prompt.Message("Error.  Average exposure not calculated.", "Error", MessageIcon::None);
-    return;
+    return false;
   }
   TextLineSource source(path);
   if (!source.IsOpen()) {
     const std::string& refusal = source.Denial().message;
     ctx.prompt.Message(refusal.empty() ? ResultErrorText(ResultError::PathFileAccess) : refusal,
                        "Error.", MessageIcon::None);
-    return;
+    return false;
   }
   auto cells = std::make_shared<NumberColumns>(AverageFormats(pollutants, particles));
   std::string line;
@@ -160,13 +160,17 @@ void FillAverageExposureGrid(int occupant, AverageExposureForm& window) {
   grid.SetCellSource(1, 0, std::move(cells));
   grid.SetRow(row);
   if (error) ctx.prompt.Message(ResultErrorText(*error), "Error.", MessageIcon::None);
+  return true;
 }
 
 AverageExposureForm* ShowAverageExposure(MainContext& context, QMdiArea* area) {
   AverageExposureForm* form = OpenResultsWindow<AverageExposureForm>(
       area, [&context] { return new AverageExposureForm(context); });
   OpenAtSize(*form, QSize(9600, 5000));
-  FillAverageExposureGrid(1, *form);
+  if (!FillAverageExposureGrid(1, *form)) {
+    form->Unload();
+    return nullptr;
+  }
   ShowInFront(*form);
   return form;
 }

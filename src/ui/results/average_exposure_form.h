@@ -42,11 +42,12 @@ class AverageExposureForm : public ResultsWindow {
 // The grid of `occupant` from its average exposure work file (.ave): the period's time and
 // number, the average of every pollutant and, in particle mode, the mean diameter and
 // geometric standard deviation. The grid keeps at least 10 rows; its data rows are emptied
-// first. An occupant without the file says "Error.  Average exposure not calculated.".
-void FillAverageExposureGrid(int occupant, AverageExposureForm& window);
+// first. An occupant without the file says "Error.  Average exposure not calculated."; false
+// then, and when the file cannot be opened.
+bool FillAverageExposureGrid(int occupant, AverageExposureForm& window);
 
 // Display > Exposure... > Average exposure: the window opened (or brought forward), filled
-// for occupant 1 and shown.
+// for occupant 1 and shown; closed (null) when it cannot show the averages.
 AverageExposureForm* ShowAverageExposure(MainContext& context, QMdiArea* area);
 
 }  // namespace quarn

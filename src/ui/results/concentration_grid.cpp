@@ -295,7 +295,7 @@ void WriteTotals(FlexGrid& grid, const BuildingRecord& building, int rooms, int 
 
 }  // namespace
 
-void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& building,
+bool FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& building,
                            char separator, Prompt& prompt) {
   const ScenarioRecord& s = building.Scenario;
   const int rooms = RoomCount(building);
@@ -344,8 +344,8 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
   }
 
   ConcWorkFileReader reader(building.ConcWorkFile, separator, rooms, pollutants);
-  if (!reader.IsOpen() && records > 0 && !reader.Refusal().empty())
-    prompt.Message(reader.Refusal(), "Error", MessageIcon::None);
+  const bool unread = !reader.IsOpen() && records > 0 && !reader.Refusal().empty();
+  if (unread) prompt.Message(reader.Refusal(), "Error", MessageIcon::None);
   int read = 0;
   for (int32_t k = 1; reader.IsOpen() && k <= records; ++k) {
     const ConcWorkFileReader::Status status = reader.Next();
@@ -372,6 +372,7 @@ void FillConcentrationGrid(FlexGrid& grid, QWidget& form, const BuildingRecord& 
   QWidget* frame = OuterFrame(&form);
   frame->resize(TwipsToPixels(width), frame->height());
   grid.setVisible(true);
+  return !unread;
 }
 
 }  // namespace quarn

@@ -136,29 +136,26 @@ void ExposureForm::resizeEvent(QResizeEvent* event) {
   bar_->setGeometry(0, 0, width(), TwipsToPixels(kBarHeight));
 }
 
-void DisplayExposureResults(ExposureForm& form, int mode) {
+bool DisplayExposureResults(ExposureForm& form, int mode) {
   Hourglass hourglass;
   form.ExposureSS().SetWordWrap(true);
   ProgramState& state = form.Context().state;
-  if (!state.ExposureCalculated) return;
+  if (!state.ExposureCalculated) return true;
   const ScenarioRecord& s = state.Building.Scenario;
   form.OccupantNumber().setText("1");
   form.OccupantName().setText(ToQt(s.Occupants[1].Name));
   Prompt& prompt = form.Context().prompt;
   switch (mode) {
     case 1:
-      FillInstantExposureGrid(form.ExposureSS(), s, 1, state.DataSeparator, prompt);
       form.ExposureType().setText("I");
-      break;
+      return FillInstantExposureGrid(form.ExposureSS(), s, 1, state.DataSeparator, prompt);
     case 2:
       form.ExposureType().setText("C");
-      FillCumulativeExposureGrid(form.ExposureSS(), s, 1, state.DataSeparator, prompt);
-      break;
+      return FillCumulativeExposureGrid(form.ExposureSS(), s, 1, state.DataSeparator, prompt);
     case 3:
-      FillOccupantExposureGrid(form.ExposureSS(), s, state.DataSeparator, prompt);
-      break;
+      return FillOccupantExposureGrid(form.ExposureSS(), s, state.DataSeparator, prompt);
     default:
-      break;
+      return true;
   }
 }
 
@@ -166,7 +163,10 @@ ExposureForm* ShowExposureResults(MainContext& context, QMdiArea* area, int mode
   ExposureForm* form =
       OpenResultsWindow<ExposureForm>(area, [&context] { return new ExposureForm(context); });
   OpenAtSize(*form, kWindowTwips);
-  DisplayExposureResults(*form, mode);
+  if (!DisplayExposureResults(*form, mode)) {
+    form->Unload();
+    return nullptr;
+  }
   ShowInFront(*form);
   return form;
 }

@@ -45,12 +45,13 @@ class ExposureForm : public ResultsWindow {
 };
 
 // Prepares the window for a mode (1 instantaneous, 2 cumulative, 3 every occupant) and
-// fills its grid for occupant 1; nothing is filled before the exposure is calculated.
-void DisplayExposureResults(ExposureForm& form, int mode);
+// fills its grid for occupant 1; nothing is filled before the exposure is calculated. False
+// when a work file of the exposure cannot be opened (the fill said so).
+bool DisplayExposureResults(ExposureForm& form, int mode);
 
 // Display > Exposure... > Instantaneous (1) or Cumulative (2) exposure; mode 3 for every
 // occupant side by side, which no command asks for: the one window opened (or brought
-// forward), filled and shown.
+// forward), filled and shown; closed (null) when it cannot show the exposure.
 ExposureForm* ShowExposureResults(MainContext& context, QMdiArea* area, int mode);
 
 // The row above an occupant's grid: the label, the occupant's number (a box that takes

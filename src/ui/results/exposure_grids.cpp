@@ -112,7 +112,7 @@ constexpr OneOccupantGrid kCumulative{100,        kWideColumnTwips,          tru
                                       "Time hrs", "Cumulative exposure",     3,    "Error.",
                                       true,       &ExposureUnits::cumulative};
 
-void FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
+bool FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
                      const std::string OccupantRecord::*file, char separator, Prompt& prompt,
                      const OneOccupantGrid& kind) {
   const int pollutants = PollutantCount(s);
@@ -143,6 +143,7 @@ void FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
   const std::string path =
       HasFiles(s, occupant) ? s.Occupants[static_cast<size_t>(occupant)].*file : std::string();
   if (HasFiles(s, occupant)) error = OpenWorkFile(path, source);
+  const bool opened = !error;
   if (source && !error) {
     std::string line;
     std::vector<float> fields;
@@ -160,6 +161,7 @@ void FillOneOccupant(FlexGrid& grid, const ScenarioRecord& s, int occupant,
   grid.SetCellSource(kHeaderRows, 0, std::move(cells));
   grid.SetRow(kind.current_row);
   if (error) Report(prompt, *error, kind.error_title, path);
+  return opened;
 }
 
 // One occupant's columns of the all-occupants grid, from its first row on: `value_col` gets
@@ -238,19 +240,19 @@ std::optional<int> SteppedOccupant(const std::string& box_text, int count, int s
   return n;
 }
 
-void FillInstantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
+bool FillInstantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
                              char separator, Prompt& prompt) {
-  FillOneOccupant(grid, scenario, occupant, &OccupantRecord::InstExposureFile, separator, prompt,
-                  kInstant);
+  return FillOneOccupant(grid, scenario, occupant, &OccupantRecord::InstExposureFile, separator,
+                         prompt, kInstant);
 }
 
-void FillCumulativeExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
+bool FillCumulativeExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
                                 char separator, Prompt& prompt) {
-  FillOneOccupant(grid, scenario, occupant, &OccupantRecord::CumExposureFile, separator, prompt,
-                  kCumulative);
+  return FillOneOccupant(grid, scenario, occupant, &OccupantRecord::CumExposureFile, separator,
+                         prompt, kCumulative);
 }
 
-void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, char separator,
+bool FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, char separator,
                               Prompt& prompt) {
   const int occupants = OccupantCount(scenario);
   Hourglass hourglass;
@@ -260,6 +262,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
 
   int limit = kOccupantsRowLimit;
   std::optional<ResultError> error;
+  bool opened = true;
   std::string failed;  // the file that could not be opened
   const ExposureUnits units = ExposureUnitsOf(scenario);
   auto cells = std::make_shared<NumberColumns>(
@@ -277,6 +280,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
     error = OpenWorkFile(occupant.InstExposureFile, inst);
     failed = error ? occupant.InstExposureFile : occupant.CumExposureFile;
     if (!error) error = OpenWorkFile(occupant.CumExposureFile, cum);
+    opened = !error;
     if (error) break;
     int lines = FillOccupantColumns(*cells, *inst, separator, c, c + 1, error);
     if (!error) lines = FillOccupantColumns(*cells, *cum, separator, -1, c + 2, error);
@@ -286,6 +290,7 @@ void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, ch
   grid.SetRows(limit);
   grid.SetCellSource(kHeaderRows, 0, std::move(cells));
   if (error) Report(prompt, *error, "Error.", failed);
+  return opened;
 }
 
 }  // namespace quarn

@@ -19,19 +19,21 @@ class FlexGrid;
 // followed by the separator. Each fill starts from its headers, so no row of an earlier
 // fill is left under the new one. A work file that is missing or cannot be read stops the
 // fill with "Error " and its number; the rows filled before it stay. Occupants outside 1 to
-// NumOccupants have no files: their grid shows its headers only.
+// NumOccupants have no files: their grid shows its headers only. Each fill gives false,
+// after its message, when a work file it needs cannot be opened (the grid has nothing of the
+// run to show).
 
 // Instantaneous exposures of one occupant (.EMP): time under "Time h", a column per
 // pollutant, the current row left at 2.
-void FillInstantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
+bool FillInstantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
                              char separator, Prompt& prompt);
 // Cumulative exposures of one occupant (.CMP); the last pollutant's column always in
 // fixed-point form; the current row left at 3.
-void FillCumulativeExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
+bool FillCumulativeExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, int occupant,
                                 char separator, Prompt& prompt);
 // Every occupant side by side, three columns each (time, instantaneous and cumulative
 // exposure to the first pollutant), at least 99 rows.
-void FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, char separator,
+bool FillOccupantExposureGrid(FlexGrid& grid, const ScenarioRecord& scenario, char separator,
                               Prompt& prompt);
 
 // The numbers of one work-file line: split at the separator (a comma or a tab counts as

@@ -40,9 +40,9 @@ ResultsForm::ResultsForm(MainContext& context, QWidget* parent)
   });
 }
 
-void ResultsForm::Fill() {
-  FillConcentrationGrid(ResultsGrid(), *this, ctx_.state.Building, ctx_.state.DataSeparator,
-                        ctx_.prompt);
+bool ResultsForm::Fill() {
+  return FillConcentrationGrid(ResultsGrid(), *this, ctx_.state.Building, ctx_.state.DataSeparator,
+                               ctx_.prompt);
 }
 
 void ResultsForm::SaveConcentration() {
@@ -97,7 +97,10 @@ void ResultsForm::FollowFrame() {
 ResultsForm* ShowConcentrationResults(MainContext& context, QMdiArea* area) {
   ResultsForm* form =
       OpenResultsWindow<ResultsForm>(area, [&context] { return new ResultsForm(context); });
-  form->Fill();
+  if (!form->Fill()) {
+    form->Unload();
+    return nullptr;
+  }
   ShowInFront(*form);
   return form;
 }

@@ -18,8 +18,9 @@ class ResultsForm : public ResultsWindow {
 
   FlexGrid& ResultsGrid() { return Grid(); }
 
-  // The table from the work file and the display units as they are now.
-  void Fill();
+  // The table from the work file and the display units as they are now; false when the
+  // work file cannot be opened.
+  bool Fill();
 
   // File > Save concentration: the run's work file, byte for byte, under a chosen name.
   void SaveConcentration();
@@ -36,7 +37,7 @@ class ResultsForm : public ResultsWindow {
 };
 
 // Display > Concentration once there are results: the window opened (or brought forward),
-// filled again and shown.
+// filled again and shown; closed after its message (null) when it cannot show the run.
 ResultsForm* ShowConcentrationResults(MainContext& context, QMdiArea* area);
 
 }  // namespace quarn

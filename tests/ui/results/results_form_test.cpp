@@ -104,6 +104,17 @@ TEST_F(ResultsWindowTest, DisplayConcentrationNeedsARunThenOpensOneFilledWindow)
   EXPECT_EQ(area->activeSubWindow(), results->parentWidget());
 }
 
+// A window that cannot show its run says why and goes, rather than stand empty under the
+// title of a run that is gone.
+TEST_F(ResultsWindowTest, DisplayOfAWorkFileThatIsGoneLeavesNoWindow) {
+  WriteRun(1, 1, 3, [](int k, int, int) { return static_cast<float>(k); });
+  fs::remove(B().ConcWorkFile);
+  EXPECT_EQ(Open(), nullptr);
+  ASSERT_EQ(prompt.shown.size(), 1U);
+  EXPECT_EQ(prompt.shown[0].text,
+            "Error.  The work file " + B().ConcWorkFile + " is gone: No such file or directory.");
+}
+
 TEST_F(ResultsWindowTest, SaveConcentrationCopiesTheWholeWorkFile) {
   WriteRun(1, 2, 80, [](int k, int r, int p) { return 0.5f * static_cast<float>(k + r + p); });
   ResultsForm* results = Open();
