@@ -38,6 +38,11 @@ void EndBy(int number) {
 }  // namespace
 
 void EndCleanlyOnTerminationSignals() {
+  // A limit on the size of the user's files (ulimit -f) would end the program by SIGXFSZ at
+  // the write that passes it, without a word and with the input not yet saved; ignored, the
+  // write fails with "File too large", which the run and every save report as they report a
+  // full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (ending_pipe[0] >= 0 || pipe2(ending_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier =
       new QSocketNotifier(ending_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());

@@ -1,6 +1,7 @@
 // The building window: its grid, the room-count rule, the File commands through the
 // scripted dialog, the questions of Exit and of closing, and the Calculate commands.
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
@@ -796,6 +797,23 @@ TEST_F(ConcentrationRunTest, EndingSignalsDuringARunLeaveNoLockAndNoWorkFolder) 
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "after signal " << number;
   }
   ::unsetenv("QUARN_ENDING_FOLDER");
+}
+
+// A limit on the size of the user's files is a failed write like a full disk: the run stops
+// with the system's reason, and the program goes on (with the input the user had).
+TEST_F(ConcentrationRunTest, AFileSizeLimitFailsTheRunWithItsReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  state->Building.Scenario.YearsSimulated = 1;  // far more than 64 KB of records
+  auto run_under_the_limit = [&] {
+    EndCleanlyOnTerminationSignals();
+    const rlimit limit{64 << 10, 64 << 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    form->RunCommand("CalculateConcentration");
+    const bool said = !prompt.shown.empty() &&
+                      prompt.shown.back().text.ends_with(" could not be written: File too large.");
+    std::exit(said && !state->ConcentrationsCalculated ? 0 : 1);
+  };
+  EXPECT_EXIT(run_under_the_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 // The run of 24 h is no result of the scenario changed to 12 h: Display, Plot and Save refuse
