@@ -553,6 +553,7 @@ WorkFileOutput& WorkFileOutput::operator=(WorkFileOutput&& other) noexcept {
     written_ = other.written_;
     reserved_ = other.reserved_;
     reserving_ = other.reserving_;
+    asked_room_ = other.asked_room_;
   }
   return *this;
 }
@@ -562,6 +563,7 @@ bool WorkFileOutput::Create(const std::string& path, std::string* reason) {
   path_ = path;
   written_ = 0;
   reserved_ = 0;
+  asked_room_ = false;
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
@@ -640,6 +642,7 @@ void WorkFileOutput::Reserve(std::size_t bytes) {
   constexpr std::uint64_t kAhead = std::uint64_t{2} << 20;
   if (!reserving_ || written_ + bytes <= reserved_) return;
   const std::uint64_t more = (written_ + bytes - reserved_ + kAhead - 1) / kAhead * kAhead;
+  asked_room_ = true;
   // Where the room cannot be taken (a full disk), the writes say so themselves.
   if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
                 static_cast<off_t>(more)) != 0) {
@@ -655,10 +658,19 @@ void WorkFileOutput::Reserve(std::size_t bytes) {
 void WorkFileOutput::GiveBackRoom() {
   // Cutting the file at its own length frees what lies past it; what was written stays. Where
   // that fails, the file is still whole, with room past its end.
-  if (reserved_ > written_) {
+  if (asked_room_) {
     [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(written_));
   }
   reserved_ = 0;
+  asked_room_ = false;
+}
+
+void WorkFileOutput::CutTo(std::uint64_t length) {
+  if (fd_ < 0 || length >= written_) return;
+  if (ftruncate(fd_, static_cast<off_t>(length)) != 0) return;
+  written_ = length;
+  // Later writes go on from the cut, not after what was cut off.
+  lseek(fd_, static_cast<off_t>(length), SEEK_SET);
 }
 
 bool WorkFileOutput::Close(std::string* reason) {

@@ -113,8 +113,13 @@ class WorkFileOutput {
   // directory", "it is not a regular file", "it belongs to another user").
   bool Create(const std::string& path, std::string* reason);
   bool IsOpen() const { return fd_ >= 0; }
-  // Writes all the bytes; false with the system's reason.
+  // Writes all the bytes; false with the system's reason (what was written before the
+  // failure stays, and counts in Written).
   bool Write(std::string_view bytes, std::string* reason);
+  // The bytes the file holds from its start.
+  std::uint64_t Written() const { return written_; }
+  // Cuts the file back to its first `length` bytes (a record that a failed write cut short).
+  void CutTo(std::uint64_t length);
   // Whether the file written is still the one at its name (its folder not removed or
   // replaced meanwhile, the file not removed); false with the reason otherwise.
   bool StillAtItsName(std::string* reason) const;
@@ -124,7 +129,8 @@ class WorkFileOutput {
  private:
   // Takes the file's room for `bytes` more ahead of writing them, where that saves time.
   void Reserve(std::size_t bytes);
-  // Gives back the room taken past what was written.
+  // Gives back the room taken past what was written, whether or not the file system gave all
+  // that was asked for.
   void GiveBackRoom();
   void Release();
   int fd_ = -1;
@@ -132,6 +138,9 @@ class WorkFileOutput {
   std::uint64_t written_ = 0;
   std::uint64_t reserved_ = 0;  // the file's room so far, from its start
   bool reserving_ = false;
+  // Room was asked for: a request the file system could not meet whole (a nearly full disk)
+  // may still have given part of it, past reserved_.
+  bool asked_room_ = false;
 };
 
 // Makes the work file and writes the bytes into it; false with the reason.

@@ -333,7 +333,7 @@ void ConcentrationRun::RunError(int number) {
 RunOutcome ConcentrationRun::Finish(RunOutcome outcome) {
   ScenarioRecord& scenario = building_.Scenario;
   scenario.ExposureCompareTime = clock_->Time();
-  const bool written = records_->Finish(scenario);
+  const bool written = records_->Finish(scenario, outcome != RunOutcome::Failed);
   for (int r = 1; r <= num_rooms_; ++r) scenario.PeakConc[r] = arrays_.room_peak[r];
   scenario.AirCleanerMass = supply_.State().filter_mass;
   if (!written && outcome != RunOutcome::Failed) {

@@ -33,7 +33,8 @@ RunSettings RunSettingsFrom(const ProgramState& state);
 // only read; the run writes its results (the totals, peaks, record count and times, the
 // air-cleaner masses, ConcWorkFile when it created a file) and StepSize 0 becomes 0.1.
 // Completed or Stopped (the observer asked) runs leave a complete work file; a Failed run has
-// said why through the prompt and leaves the records it computed, if it created a file.
+// said why through the prompt and leaves the records it computed, if it created a file,
+// without the end line of a complete one.
 RunOutcome RunConcentrationCalculation(BuildingRecord& building, const RunSettings& settings,
                                        Prompt& prompt, RunObserver& observer);
 

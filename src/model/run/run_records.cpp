@@ -99,9 +99,9 @@ bool RunRecords::Steady() const {
   return true;
 }
 
-bool RunRecords::Finish(ScenarioRecord& scenario) {
+bool RunRecords::Finish(ScenarioRecord& scenario, bool complete) {
   bool written = file_->WriteResultsBlock(*buffer_, format_.separator);
-  written = file_->Finish() && written;
+  written = file_->Finish(complete) && written;
   scenario.NumOutputRecords = count_;
   scenario.LastOutputTime = last_time_;
   return written;

@@ -46,9 +46,10 @@ class RunRecords {
   // Whether writing a block of records failed, and the file's reason.
   bool WriteFailed() const { return write_failed_; }
   std::string Failure() const { return file_->Failure(); }
-  // The last block and the file's end; the scenario's record count and last record time.
-  // False where the file could not be written whole.
-  bool Finish(ScenarioRecord& scenario);
+  // The last block and the file's end (its end line when the run is `complete`: it
+  // completed or was stopped); the scenario's record count and last record time. False
+  // where the file could not be written whole.
+  bool Finish(ScenarioRecord& scenario, bool complete);
 
  private:
   // Whether the last two records lie within 5 % of each other in every room and pollutant.

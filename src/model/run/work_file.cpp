@@ -190,6 +190,14 @@ bool WorkFileWriter::Write(WorkFileOutput& out, const std::string& path, std::st
   return out.Write(bytes, &reason) || Failed(path, reason);
 }
 
+void WorkFileWriter::WriteRecords(std::string_view lines) {
+  const std::uint64_t start = out_.Written();
+  if (Write(out_, path_, lines)) return;
+  const std::string_view written = lines.substr(0, out_.Written() - start);
+  const std::size_t last_end = written.rfind('\n');
+  out_.CutTo(start + (last_end == std::string_view::npos ? 0 : last_end + 1));
+}
+
 void WorkFileWriter::WriteBlock(ResultsBuffer& block, char separator) {
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   const std::size_t room = WorkRecordRoom(static_cast<std::size_t>(block.Width()));
@@ -199,13 +207,13 @@ void WorkFileWriter::WriteBlock(ResultsBuffer& block, char separator) {
   // What follows a failed write is not written: the file ends where the failure left it.
   for (int k = 0; k < block.Count() && failure_.empty(); ++k) {
     if (static_cast<std::size_t>(piece_.data() + piece_.size() - at) < room) {
-      Write(out_, path_, std::string_view(first, static_cast<std::size_t>(at - first)));
+      WriteRecords(std::string_view(first, static_cast<std::size_t>(at - first)));
       at = first;
     }
     at = WriteWorkRecord(at, block.Time(k), block.Record(k), separator, record_texts_);
   }
   if (at != first && failure_.empty())
-    Write(out_, path_, std::string_view(first, static_cast<std::size_t>(at - first)));
+    WriteRecords(std::string_view(first, static_cast<std::size_t>(at - first)));
   if (!integrals_started_ && failure_.empty()) {
     text_.clear();
     text_.append(kIntegralsMark, sizeof kIntegralsMark);
@@ -235,13 +243,15 @@ bool WorkFileWriter::WriteResultsBlock(ResultsBuffer& buffer, char separator) {
   return true;
 }
 
-bool WorkFileWriter::Finish() {
+bool WorkFileWriter::Finish(bool complete) {
   // The last block handed over is written before the thread ends.
   Stop();
   text_.clear();
   AppendWorkFileEnd(text_);
   const bool open = out_.IsOpen();
-  bool ok = Write(out_, path_, text_) && failure_.empty();
+  bool ok = failure_.empty();
+  // The end line says the run is complete: what failed ends where its records end.
+  if (ok && complete) ok = Write(out_, path_, text_);
   // What the results windows read is what is at the names: files removed or replaced under
   // the run are no results of it.
   ok = ok && StillWritten();

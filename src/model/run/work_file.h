@@ -112,11 +112,12 @@ class IntegralsFileReader {
 };
 
 // Writes the work file in blocks as the run goes. The file is created anew; a run that
-// fails still ends it with the records it held and the end line, so that what was computed
-// can be read. A block is formatted and written on a thread of its own while the run goes on
-// computing the next one: the text of a year's records takes about as long as the run's
-// physics, and the user waits for the longer of the two instead of their sum. The thread is
-// started at the first block and kept until Finish: one started for every block cost a small
+// fails still writes the records it held, so that what was computed can be read, but never
+// the end line, which tells any reader that the run is complete: a file that a failed write
+// cut ends with its last whole record. A block is formatted and written on a thread of its own
+// while the run goes on computing the next one: the text of a year's records takes about as long as
+// the run's physics, and the user waits for the longer of the two instead of their sum. The thread
+// is started at the first block and kept until Finish: one started for every block cost a small
 // building's year more waiting than its physics.
 class WorkFileWriter {
  public:
@@ -133,9 +134,10 @@ class WorkFileWriter {
   // integrals work file, and leaves the buffer empty. False when a block written before
   // failed (a failure shows at the next block or at Finish); the records are then dropped.
   bool WriteResultsBlock(ResultsBuffer& buffer, char separator);
-  // Writes what is left, the end line, and closes the file. False on a write error, or when
-  // the files written are no longer at their names ("Error.  The work file ... is gone: ...").
-  bool Finish();
+  // Writes what is left and closes the file, with the end line when the run is `complete`
+  // (it completed or was stopped) and no write failed. False on a write error, or when the
+  // files written are no longer at their names ("Error.  The work file ... is gone: ...").
+  bool Finish(bool complete = true);
   bool IsOpen() const { return out_.IsOpen(); }
   // The message for the first write that failed, naming the file and the system's reason:
   // "Error.  The work file /x/RunSEN.TMP could not be written: No space left on device."
@@ -156,6 +158,9 @@ class WorkFileWriter {
   void WriteBlock(ResultsBuffer& block, char separator);
   // Writes to the work file or the integrals file, at `path`.
   bool Write(WorkFileOutput& out, const std::string& path, std::string_view bytes);
+  // Writes whole record lines to the work file; where the write fails, the record it cut
+  // short is taken off again.
+  void WriteRecords(std::string_view lines);
   // Keeps the first failure: what follows a full disk fails for the same reason.
   bool Failed(const std::string& path, const std::string& why, std::string* reason = nullptr);
   // Whether both files are still at their names; Failure says which is gone otherwise.

@@ -335,7 +335,7 @@ TEST_F(ConcentrationRunTest, NegativeLossFailsWithTheRecordsSoFar) {
   EXPECT_EQ(prompt_.shown[0].text, "Error.  Scenario data not fully specified.");
   EXPECT_EQ(prompt_.shown[0].title, "Warning");
   EXPECT_EQ(prompt_.shown[0].icon, MessageIcon::None);  // a plain box with its OK button
-  EXPECT_EQ(Bytes(b.ConcWorkFile), "-999 \r\n");
+  EXPECT_EQ(Bytes(b.ConcWorkFile), "");  // no records, and no end line of a complete run
   EXPECT_EQ(rec_.ends, std::vector<RunOutcome>{RunOutcome::Failed});
   EXPECT_EQ(b.Scenario.OverallACH, -0.5F);
 }
@@ -447,6 +447,46 @@ TEST_F(ConcentrationRunTest, AFullDiskIsReportedWithTheSystemsReason) {
   EXPECT_EQ(copy.Receive(),
             "Error.  The work file " + file + " could not be written: No space left on device.");
   EXPECT_EQ(copy.Receive(), "");  // and nothing else
+}
+
+// A run that fails on a full disk leaves a work file that ends with its last whole record,
+// not with the end line that tells another program the run is complete, and gives back the
+// room it took ahead of its writes. The disk is a small ext4 (where room is taken ahead) when
+// the test may mount one, a tmpfs (where it is not) otherwise.
+TEST_F(ConcentrationRunTest, AFailedRunLeavesNoEndLineAndNoRoomPastItsFiles) {
+  const fs::path tmp = folder_ / "tmp";
+  fs::create_directories(tmp);
+  const std::string disk = (folder_ / "disk").string();
+  testing::OtherCopy copy([&](testing::OtherCopy& self) {
+    const bool own = ::unshare(CLONE_NEWNS) == 0 &&
+                     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string ext4 = "mke2fs -q -t ext4 " + disk + " 1M >/dev/null 2>&1 && mount -o loop " +
+                             disk + " " + tmp.string() + " 2>/dev/null";
+    const bool on_ext4 = own && std::system(ext4.c_str()) == 0;
+    const bool on_tmpfs =
+        own && !on_ext4 && ::mount("tmpfs", tmp.c_str(), "tmpfs", 0, "size=256k") == 0;
+    if (!on_ext4 && !on_tmpfs) SetWorkFileWriteFault(ENOSPC);
+    self.Send(on_ext4 ? "on ext4" : on_tmpfs ? "on tmpfs" : "on no disk of its own");
+    BuildingRecord b = OneRoom();
+    b.Scenario.YearsSimulated = 20;
+    self.Send(Run(b) == RunOutcome::Failed ? "failed" : "not failed");
+    const std::string text = Bytes(b.ConcWorkFile);
+    const bool whole = text.find("-999") == std::string::npos && text.ends_with("\r\n");
+    self.Send(whole ? "whole records" : "an end line or a record cut short");
+    for (const auto& entry : fs::directory_iterator(fs::path(b.ConcWorkFile).parent_path())) {
+      struct stat st {};
+      ::stat(entry.path().c_str(), &st);
+      // Its own blocks, and one the file system may keep for a list of its pieces.
+      const auto block = static_cast<long>(st.st_blksize);
+      if (st.st_blocks * 512 > (st.st_size + 2 * block - 1) / block * block)
+        self.Send(entry.path().filename().string() + " keeps " +
+                  std::to_string(st.st_blocks * 512));
+    }
+  });
+  SCOPED_TRACE(copy.Receive());
+  EXPECT_EQ(copy.Receive(), "failed");
+  EXPECT_EQ(copy.Receive(), "whole records");
+  EXPECT_EQ(copy.Receive(), "");  // and no file keeps room past its end
 }
 
 TEST_F(ConcentrationRunTest, ZeroRoomVolumeFailsBeforeAnyFile) {
