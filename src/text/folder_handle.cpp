@@ -90,6 +90,43 @@ bool OpenNamedFolder(const std::string& path, FolderHandle& folder, std::string*
   return true;
 }
 
+namespace {
+
+// The folder opened as `fd` (closed unless taken) as a private folder of the user's.
+bool TakePrivateFolder(int fd, const std::string& shown, FolderHandle& folder,
+                       std::string* reason) {
+  FolderHandle opened(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return Refuse(shown, "cannot be examined: " + SystemReason(), reason);
+  if (st.st_uid != geteuid()) return Refuse(shown, "belongs to another user", reason);
+  // Earlier versions, or the usual umask of a folder made by hand, left it open to others;
+  // closed through the descriptor, so that nothing put at its name is changed instead.
+  if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)
+    return Refuse(shown, "cannot be made private: " + SystemReason(), reason);
+  folder = std::move(opened);
+  return true;
+}
+
+}  // namespace
+
+bool IsOwnLinkAt(const FolderHandle& parent, const std::string& name) {
+  struct stat link {};
+  struct stat in {};
+  return fstatat(parent.Fd(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(link.st_mode) && link.st_uid == geteuid() && fstat(parent.Fd(), &in) == 0 &&
+         in.st_uid == geteuid() && (in.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool OpenLinkedFolderAt(const FolderHandle& parent, const std::string& name,
+                        const std::string& shown, FolderHandle& folder, std::string* reason) {
+  const int fd = openat(parent.Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return Refuse(shown, "is a symbolic link to a folder that cannot be opened: " + SystemReason(),
+                  reason);
+  }
+  return TakePrivateFolder(fd, shown, folder, reason);
+}
+
 bool OpenPrivateFolderAt(const FolderHandle& parent, const std::string& name,
                          const std::string& shown, FolderHandle& folder, std::string* reason) {
   const char* entry = name.c_str();
@@ -97,19 +134,7 @@ bool OpenPrivateFolderAt(const FolderHandle& parent, const std::string& name,
     if (mkdirat(parent.Fd(), entry, 0700) != 0 && errno != EEXIST)
       return Refuse(shown, "cannot be created: " + SystemReason(), reason);
     const int fd = openat(parent.Fd(), entry, kFolderFlags);
-    if (fd >= 0) {
-      FolderHandle opened(fd);
-      struct stat st {};
-      if (fstat(fd, &st) != 0)
-        return Refuse(shown, "cannot be examined: " + SystemReason(), reason);
-      if (st.st_uid != geteuid()) return Refuse(shown, "belongs to another user", reason);
-      // Earlier versions, or the usual umask of a folder made by hand, left it open to others;
-      // closed through the descriptor, so that nothing put at its name is changed instead.
-      if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)
-        return Refuse(shown, "cannot be made private: " + SystemReason(), reason);
-      folder = std::move(opened);
-      return true;
-    }
+    if (fd >= 0) return TakePrivateFolder(fd, shown, folder, reason);
     struct stat st {};
     const bool link =
         fstatat(parent.Fd(), entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
@@ -118,7 +143,8 @@ bool OpenPrivateFolderAt(const FolderHandle& parent, const std::string& name,
                     errno == ENOTDIR ? "is not a folder" : "cannot be opened: " + SystemReason(),
                     reason);
     }
-    // Whoever put a link here meant the program to work in the folder it names.
+    // Whoever put a link here meant the program to work in the folder it names. (The default
+    // folder follows a link the user made themselves, IsOwnLinkAt, before it comes here.)
     if (unlinkat(parent.Fd(), entry, 0) != 0)
       return Refuse(shown, "is a symbolic link that cannot be removed: " + SystemReason(), reason);
   }

@@ -46,6 +46,16 @@ bool OpenNamedFolder(const std::string& path, FolderHandle& folder, std::string*
 bool OpenPrivateFolderAt(const FolderHandle& parent, const std::string& name,
                          const std::string& shown, FolderHandle& folder, std::string* reason);
 
+// Whether the entry `name` in `parent` is a symbolic link that the user made: a link of
+// theirs in a folder of theirs that no one else may write in, so that no one else can have
+// put it there (the user's cache folder, and a link in it to a larger disk).
+bool IsOwnLinkAt(const FolderHandle& parent, const std::string& name);
+// Opens the folder that the user's own link `name` in `parent` leads to, as OpenPrivateFolderAt
+// opens a folder: it must be the user's, and is closed to others. A link that leads nowhere
+// is refused, not replaced: it is the user's, and may name a disk not mounted yet.
+bool OpenLinkedFolderAt(const FolderHandle& parent, const std::string& name,
+                        const std::string& shown, FolderHandle& folder, std::string* reason);
+
 // Opens the existing folder `name` inside `parent` without following a link; false when it
 // is missing, a link or not a folder of this user's.
 bool OpenOwnFolderAt(const FolderHandle& parent, const std::string& name, FolderHandle& folder);

@@ -230,12 +230,22 @@ bool Refuse(const std::string& folder, const std::string& why, std::string* reas
   return false;
 }
 
+// Opens the default folder in the cache folder `cache`, making it as a folder of the user's
+// own. A link the user made at its name (to a larger disk) is followed, as they meant; a link
+// that anyone else could have put there is removed.
+bool OpenDefaultFolderIn(const FolderHandle& cache, FolderHandle& folder, std::string* reason) {
+  const fs::path path = DefaultTempFolder();
+  const std::string name = path.filename().string();
+  return IsOwnLinkAt(cache, name) ? OpenLinkedFolderAt(cache, name, path.string(), folder, reason)
+                                  : OpenPrivateFolderAt(cache, name, path.string(), folder, reason);
+}
+
 // Opens the default folder, making it as a folder of the user's own; `cache` gets the folder
 // it is in.
 bool OpenDefaultFolder(FolderHandle& cache, FolderHandle& folder, std::string* reason) {
   const fs::path path = DefaultTempFolder();
   return OpenNamedFolder(path.parent_path().string(), cache, reason) &&
-         OpenPrivateFolderAt(cache, path.filename().string(), path.string(), folder, reason);
+         OpenDefaultFolderIn(cache, folder, reason);
 }
 
 // A folder the user chose. One in which any account may rename files (writable by others,
@@ -389,7 +399,10 @@ void EraseIdleWorkFiles() {
   const int cache_fd = open(base.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (cache_fd < 0) return;
   const FolderHandle cache(cache_fd);
-  if (!OpenOwnFolderAt(cache, base.filename().string(), folder)) return;
+  const std::string name = base.filename().string();
+  const bool opened = IsOwnLinkAt(cache, name) ? OpenDefaultFolderIn(cache, folder, nullptr)
+                                               : OpenOwnFolderAt(cache, name, folder);
+  if (!opened) return;
   EraseWorkFilesIn(folder);
   std::vector<std::string> copies;
   folder.ForEachEntry([&](const std::string& entry) {

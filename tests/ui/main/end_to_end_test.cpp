@@ -432,6 +432,19 @@ TEST_F(NewUser, FirstCalculateWorksWithAnEmptyRuntimeFolder) {
   EXPECT_FALSE(fs::exists(home / ".cache" / "Quarn"));
 }
 
+// A link the user made in their own cache folder, to a larger disk, is where the work goes:
+// it is followed to the folder it names, which is kept to the user alone, and left in place.
+TEST_F(NewUser, TheUsersOwnLinkToALargerDiskIsFollowed) {
+  const fs::path larger = root / "larger";
+  fs::create_directories(larger);  // 0755 under the umask
+  fs::create_directories(home / ".cache");
+  fs::create_directory_symlink(larger, home / ".cache" / "Quarn");
+  RunTheSample();
+  EXPECT_TRUE(fs::is_symlink(home / ".cache" / "Quarn"));
+  EXPECT_EQ(fs::status(larger).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(larger));  // what the run made there went at Exit
+}
+
 // Without a runtime folder nothing changes: the work folder lies in the cache folder, beside
 // the one Qt keeps its own caches in from the second start on.
 TEST_F(NewUser, EveryCalculateWorksWithoutARuntimeFolder) {
