@@ -370,6 +370,11 @@ bool MakePrivateFolder(const std::string& folder, std::string* reason) {
          OpenPrivateFolderAt(parent, path.filename().string(), folder, made, reason);
 }
 
+bool BelongsToAnotherUser(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
 std::string WorkFolderRefusal(const std::string& reason) {
   return "Error.  The work folder cannot be used: " + reason + ".";
 }

@@ -27,6 +27,10 @@ bool IsWorkFileName(const std::string& name);
 // "/x/Quarn belongs to another user".
 bool MakePrivateFolder(const std::string& folder, std::string* reason);
 
+// Whether the folder at `path` belongs to another user: one who, even where the folder is
+// sticky, may remove what this program keeps in it.
+bool BelongsToAnotherUser(const std::string& path);
+
 // The message for a work folder refused with `reason`:
 // "Error.  The work folder cannot be used: /x/DudeDirav belongs to another user."
 std::string WorkFolderRefusal(const std::string& reason);

@@ -15,6 +15,7 @@
 #include "model/records/settings.h"
 #include "platform/qt_text.h"
 #include "text/text_reader.h"
+#include "text/work_folder.h"
 #include "ui/common/form_helpers.h"
 
 namespace quarn {
@@ -148,6 +149,7 @@ void SetFilesForm::SetTempParts() {
 
 void SetFilesForm::ChangeFolder(Folder which, const std::string& folder, bool ask) {
   std::string& setting = Setting(which);
+  const std::string before = setting;
   if (!folder.empty()) {
     bool usable = FolderExists(folder);
     if (!usable && (!ask || ctx_.prompt.AskYesNo("Path does not exist.  Do you want to create it?",
@@ -162,6 +164,14 @@ void SetFilesForm::ChangeFolder(Folder which, const std::string& folder, bool as
       }
     }
     if (usable) setting = folder;
+  }
+  // The program works in a folder of its own inside a shared one, but the shared folder's
+  // owner may remove it: the user is told once, as the folder is chosen.
+  if (which == Folder::Temp && setting != before && BelongsToAnotherUser(setting)) {
+    ctx_.prompt.Message("Warning.  The folder " + setting +
+                            " belongs to another user, who can remove the results kept in it.  "
+                            "The program works in a folder of its own inside it.",
+                        "Warning", MessageIcon::Exclamation);
   }
   if (which == Folder::Temp) SetTempParts();
   const FolderBoxes boxes = Boxes(which);

@@ -1,6 +1,8 @@
 // The calculation options, the file-locations dialog and the prompt that supplies the
 // program's title.
 
+#include <unistd.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +162,28 @@ TEST_F(SetFilesTest, NewTemporaryFolderIsCreatedOnYesAndSplitAgain) {
   EXPECT_EQ(state->TempFolder, fresh);
   EXPECT_EQ(state->TempDrive + state->TempFolderName, fresh);
   EXPECT_EQ(Box("CurrentTempPath")->text(), ToQt(fresh));
+}
+
+// A temporary folder of another account's is said to be so once, as it is chosen: its owner
+// can remove the results kept there, in the program's own folder inside it.
+TEST_F(SetFilesTest, ATemporaryFolderOfAnotherAccountIsSaidOnceAsItIsChosen) {
+  std::string shared = "/tmp";  // root's, for any other account
+  if (::geteuid() == 0) {
+    shared = Path("shared");
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  }
+  Tabs()->setCurrentIndex(2);
+  for (int again = 0; again < 2; ++again) {
+    Box("NewTempPath")->setText(ToQt(shared));
+    w->Apply();
+  }
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, "Warning.  The folder " + shared +
+                                      " belongs to another user, who can remove the results "
+                                      "kept in it.  The program works in a folder of its own "
+                                      "inside it.");
 }
 
 TEST_F(SetFilesTest, AFolderThatCannotBeCreatedIsReportedAndTheOldOneKept) {
