@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -8,9 +9,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -122,18 +125,21 @@ TEST(FileDialogRules, TheQtDialogListsFilesOfAnyLetterCase) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   QFileDialog dialog;
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
   FileDialogRequest request;
   request.filter = "Building files (*.bld)|*.bld";
   request.initial_folder = FromQt(dir.path());
   ConfigureFileDialog(dialog, request, false);
-  auto* model = dialog.findChild<QFileSystemModel*>();
-  ASSERT_NE(model, nullptr);
   dialog.show();
   const QModelIndex root = model->index(dir.path());
-  // The folder is read in the background; wait until its files are there.
-  for (int i = 0; i < 300 && model->rowCount(root) < 2; ++i) {
+  // The folder is read on a thread of the model's, which says when a folder has been read;
+  // however loaded the machine, the test waits for that (or for ten seconds).
+  const QDeadlineTimer deadline(10000);
+  while (model->rowCount(root) < 2 && !deadline.hasExpired()) {
     if (model->canFetchMore(root)) model->fetchMore(root);
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    loaded.wait(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
   }
   QStringList enabled;
   for (int r = 0; r < model->rowCount(root); ++r) {
