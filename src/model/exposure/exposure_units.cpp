@@ -77,10 +77,12 @@ std::optional<float> IrritantLevelInUnits(const std::string& units,
 }
 
 std::string IrritantLevelText(const std::string& units, const PollutantRecord& pollutant) {
-  if (units == kNumber) {
-    const std::optional<float> level = IrritantLevelInUnits(units, pollutant);
-    return FormatSingle(level.value_or(0.0f)) + " #/cc";
-  }
+  const std::optional<float> level = IrritantLevelInUnits(units, pollutant);
+  if (units == kNumber) return FormatSingle(level.value_or(0.0f)) + " #/cc";
+  if (units == kMicrograms && level) return FormatSingle(*level) + " \xB5g/m3";
+  if (units == kPpm && level) return FormatSingle(*level) + " ppm";
+  // mg/m³, a level not set, or one that does not convert (ppm without a molecular weight):
+  // as the pollutant window took it.
   return FormatSingle(pollutant.IrritantConc) + " mg/m3";
 }
 

@@ -46,9 +46,10 @@ double EmittedPerConcentrationVolume(const std::string& units, const PollutantRe
 std::optional<float> IrritantLevelInUnits(const std::string& units,
                                           const PollutantRecord& pollutant);
 
-// The irritant level as the summary heads its hours above it: in mg/m³ as the pollutant
-// window takes it, except in a particle-count scenario, whose level is compared and shown in
-// particles ("1.2E+04 #/cc").
+// The irritant level as the summary heads its hours above it: in the unit of the scenario's
+// concentrations, against which the hours are counted ("470 µg/m3", "0.2 ppm",
+// "1.2E+04 #/cc"); in mg/m³, as the pollutant window takes it, in a mg/m³ scenario and where
+// the level is not set or does not convert.
 std::string IrritantLevelText(const std::string& units, const PollutantRecord& pollutant);
 
 // The unit risk a pollutant's cancer risk is worked out with, as entered: "1E-05 per µg/m³",

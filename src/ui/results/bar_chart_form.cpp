@@ -152,11 +152,16 @@ void PlotIrritantBars(BarChartForm& form, int p) {
   const PollutantRecord& pollutant =
       form.Context().state.Building.Scenario.Pollutants[static_cast<size_t>(p)];
   const std::string& units = form.Context().state.Building.Scenario.ConcUnits;
-  // Particle counts compare the level in particles; otherwise it reads as it was entered.
-  form.Label1().setText(
-      ToQt("Irritant Conc = " + (units == kNumber
-                                     ? IrritantLevelText(units, pollutant)
-                                     : FormatPattern(pollutant.IrritantConc, "##0.0## mg/m\xb3"))));
+  // The level in the unit the hours above it were counted in; in mg/m³ as it was entered
+  // where that is the unit, or where it does not convert.
+  const std::optional<float> level = IrritantLevelInUnits(units, pollutant);
+  std::string text = FormatPattern(pollutant.IrritantConc, "##0.0## mg/m\xb3");
+  if (units == kNumber) {
+    text = IrritantLevelText(units, pollutant);
+  } else if (level && (units == kMicrograms || units == kPpm)) {
+    text = FormatPattern(*level, "##0.0## ") + ConcentrationText(units);
+  }
+  form.Label1().setText(ToQt("Irritant Conc = " + text));
   DrawBars(form, p, kIrritantTitle, &OccupantRecord::HoursAboveIrritant, kIrritantContext);
 }
 

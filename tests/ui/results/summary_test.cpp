@@ -126,6 +126,7 @@ TEST_F(Summary, HeadingsAndTotalsFollowTheExposureModeAndTheScenarioUnit) {
   s.ConcUnits = "micrograms";
   SummaryForm* form = Open();
   ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Grid1().TextMatrix(0, 1), "Time>\n1500 \xB5g/m3\n(Irritant Conc) hrs");
   EXPECT_EQ(form->Grid1().TextMatrix(0, 2), "Total exposure\n\xB5g");
   EXPECT_EQ(form->Grid1().TextMatrix(0, 3), "Peak instantaneous\nexposure \xB5g/h");
   EXPECT_EQ(form->Grid1().TextMatrix(2, 1), "54,000.0 \xB5g");
