@@ -105,6 +105,15 @@ class HandCase : public testing::MainWindowTest {
     AppWindows().Unload<SummaryForm>();
   }
   OccupantRecord& Ann() { return state->Building.Scenario.Occupants[1]; }
+  // The hours simulated from 24 to 12 in the scenario editor, and Transfer.
+  void HoursTo12() {
+    building->RunCommand("Scenarios");
+    auto* editor = AppWindows().Find<ScenarioEditor>();
+    ASSERT_NE(editor, nullptr);
+    editor->ScenarioSS().SetTextMatrix(scenario_row::kHours, 1, "12");
+    prompt.answers = {Answer::Yes};  // leave the scenario unsaved
+    editor->RunCommand("Transfer");
+  }
   // Concentrations, then exposure in the mode's command, then risk, as a user runs them.
   void RunAll(const char* exposure_command = "CalculateInhalation") {
     if (state->ConcentrationsCalculated) prompt.answers.push_back(Answer::Yes);
@@ -291,13 +300,7 @@ TEST_F(HandCase, AChangeAfterARunEndsTheResultsOnTheScreen) {
   ASSERT_NE(summary, nullptr);
   ASSERT_EQ(summary->Grid1().TextMatrix(1, 2), "7.33");
 
-  // The hours simulated from 24 to 12 in the scenario editor, and Transfer.
-  building->RunCommand("Scenarios");
-  auto* editor = AppWindows().Find<ScenarioEditor>();
-  ASSERT_NE(editor, nullptr);
-  editor->ScenarioSS().SetTextMatrix(scenario_row::kHours, 1, "12");
-  prompt.answers = {Answer::Yes};  // leave the scenario unsaved
-  editor->RunCommand("Transfer");
+  ASSERT_NO_FATAL_FAILURE(HoursTo12());
   ASSERT_NEAR(state->Building.Scenario.YearsSimulated * 8760, 12, 1e-4);
 
   // Calculate again: a run of another scenario, no repetition to ask about.
@@ -537,12 +540,7 @@ TEST_F(HandCase, ResultsPutInPlaceOfTheCopyFolderAreRefused) {
 // the run before is rewritten, and the status line names no results that are refused.
 TEST_F(HandCase, CalculateExposureAfterAChangeIsRefused) {
   RunAll();
-  building->RunCommand("Scenarios");
-  auto* editor = AppWindows().Find<ScenarioEditor>();
-  ASSERT_NE(editor, nullptr);
-  editor->ScenarioSS().SetTextMatrix(scenario_row::kHours, 1, "12");
-  prompt.answers = {Answer::Yes};  // leave the scenario unsaved
-  editor->RunCommand("Transfer");
+  ASSERT_NO_FATAL_FAILURE(HoursTo12());
   prompt.shown.clear();
   const std::string cumulative = Bytes(Ann().CumExposureFile);
   building->RunCommand("CalculateInhalation");
