@@ -306,8 +306,7 @@ TEST_F(ConcWindows, APpmScenarioTakesItsConcentrationsInPpm) {
   editor->RunCommand("Transfer");
   ASSERT_EQ(prompt.shown.size(), 1U) << prompt.Said();
   EXPECT_NEAR(s.OutdoorConc[1][0], 1, 1e-5);
-  RunSettings settings;
-  settings.temp_folder_name = Path("run");
+  const RunSettings settings{.temp_folder_name = Path("run")};
   RunObserver observer;
   ASSERT_EQ(RunConcentrationCalculation(state->Building, settings, prompt, observer),
             RunOutcome::Completed);
