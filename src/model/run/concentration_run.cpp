@@ -93,9 +93,6 @@ class ConcentrationRun {
   // After a step of dt that ended at the clock's time: the rooms' bookkeeping and the output
   // rule.
   void EndStep(const RunClock::Plan& plan, const StepOutcome& outcome, double next_move);
-  // The switches of sources that end pieces of the grid step `whole`, from the first one not
-  // reached at its start (into switches_), and the first switch after them.
-  double SwitchesWithin(const RunClock::Plan& whole, double next_switch);
   RunOutcome Finish(RunOutcome outcome);
   void RunError(int number);
 
@@ -119,7 +116,6 @@ class ConcentrationRun {
   std::optional<RunRecords> records_;
   // What the end of the last step tells the next (after_change, inputs_change).
   StepRequest next_;
-  std::vector<double> switches_;  // within the grid step in hand
   bool first_step_ = true;
   bool finished_ = false;
   bool stop_requested_ = false;
@@ -214,8 +210,11 @@ StepStatus ConcentrationRun::Step() {
   // The grid step as it would be without the sources' switches, and the switches that cut it.
   const bool cut = plan.end < clock_->GridEnd();
   const RunClock::Plan whole = cut ? clock_->Next(std::min(next_input_change, next_move)) : plan;
-  const double after_switches = cut ? SwitchesWithin(whole, next_switch) : next_switch;
-  if (!cut) switches_.clear();
+  // (A switch that a step from the grid step's end reaches takes effect there: only those
+  // before it end pieces of the grid step.)
+  const double after_switches =
+      cut ? schedule_.SwitchesBefore(next_switch, whole.end) : next_switch;
+  if (!cut) schedule_.ClearGridSwitches();
   const PerPollutant<float> outdoor_before = terms_.current_outdoor_conc;
   schedule_.OutdoorAt(look, scenario, terms_.current_outdoor_conc);
   // A fraction of 0 switches the whole system off, unless the history scales only its
@@ -242,7 +241,7 @@ StepStatus ConcentrationRun::Step() {
   if (plan.end < whole.end && plan.start == whole.start && whole.regular) {
     step.whole_length = whole.Length();
     // (Only switches cut the grid step where the step without them is the grid step.)
-    if (!whole.last && whole.end == clock_->GridEnd()) step.switches = switches_;
+    if (!whole.last && whole.end == clock_->GridEnd()) step.switches = schedule_.GridSwitches();
   }
   HVACState& hvac = supply_.State();
   const StepOutcome outcome = stepper_->Advance(
@@ -297,7 +296,7 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // A composed step's output interval passes where a piece of it would have passed it, so
   // that its records keep the times of the pieces' records at its end.
   if (outcome.whole)
-    for (const double piece : switches_)
+    for (const double piece : schedule_.GridSwitches())
       interval_passed = clock_->IntervalPassed(piece) || interval_passed;
   const bool at_move = whole && Reached(next_move, plan.end);
   if (last_step) finished_ = true;
@@ -310,18 +309,6 @@ void ConcentrationRun::EndStep(const RunClock::Plan& plan, const StepOutcome& ou
   // that no source's on-period and no schedule change is stepped over.
   clock_->CutBackAhead(schedule_.NextChange(LookTime(clock_->Now())), 1);
   clock_->StepDone();
-}
-
-double ConcentrationRun::SwitchesWithin(const RunClock::Plan& whole, double next_switch) {
-  switches_.clear();
-  double next = next_switch;
-  // A switch that a step from the grid step's end reaches takes effect there: only those
-  // before it end pieces of the grid step.
-  while (next < whole.end - kSameTime) {
-    switches_.push_back(next);
-    next = schedule_.NextSwitch(LookTime(next));
-  }
-  return next;
 }
 
 void ConcentrationRun::RunError(int number) {

@@ -165,6 +165,16 @@ double InputSchedule::NextSwitch(double after) const {
   return NextSwitchTime(switches_, after);
 }
 
+double InputSchedule::SwitchesBefore(double first, double end) {
+  grid_switches_.clear();
+  double next = first;
+  while (next < end - kSameTime) {
+    grid_switches_.push_back(next);
+    next = NextSwitch(LookTime(next));
+  }
+  return next;
+}
+
 double InputSchedule::NextInputChange(double after) const {
   const double t = after;
   double next = NextHistoryChange();

@@ -88,6 +88,11 @@ class InputSchedule {
   // The same, less the sources' switches.
   double NextInputChange(double after) const;
   double NextSwitch(double after) const;
+  // The switches from `first` on that fall before `end` less kSameTime (a switch a step from
+  // `end` reaches takes effect there), kept as GridSwitches(); the first switch after them.
+  double SwitchesBefore(double first, double end);
+  const std::vector<double>& GridSwitches() const { return grid_switches_; }
+  void ClearGridSwitches() { grid_switches_.clear(); }
   // The next point of the ventilation or HVAC history.
   double NextHistoryChange() const;
   // The first move of an occupant after `after`, which changes no input.
@@ -99,6 +104,7 @@ class InputSchedule {
 
  private:
   SwitchTimes switches_;
+  std::vector<double> grid_switches_;  // within the grid step in hand
   std::vector<OccupantTimes> occupants_;
   HistoryCursor vent_history_;
   HistoryCursor hvac_history_;
